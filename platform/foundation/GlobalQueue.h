@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace foundation {
+
+// The global concurrent queue at user-initiated quality of service: a small pool of worker threads.
+// Blocks start in submission order and may run concurrently with one another.
+class GlobalQueue {
+public:
+    explicit GlobalQueue(std::size_t threadCount = 2);
+    ~GlobalQueue();
+    GlobalQueue(const GlobalQueue&) = delete;
+    GlobalQueue& operator=(const GlobalQueue&) = delete;
+
+    static GlobalQueue& userInitiated();
+
+    void async(std::function<void()> block);
+    // Blocks the caller until no task is queued or running.
+    void waitUntilIdle();
+    bool isIdle() const;
+
+private:
+    void startWorkersLocked();
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable available_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t running_ = 0;
+    bool stopping_ = false;
+    std::size_t threadCount_;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace foundation
