@@ -1,0 +1,113 @@
+#pragma once
+
+// An in-memory text field as a host app holds it: text, a cursor or selection, and the field's traits.
+// Positions are counted in user-perceived characters (extended grapheme clusters). Text is stored
+// exactly as inserted; the document never normalises it, logs it or writes it anywhere.
+//
+// Every change is announced to observers before and after it happens, with its origin, so that a host
+// can tell the keyboard about changes it did not make itself.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/TextInputTraits.h"
+
+namespace host {
+
+struct TextRange {
+    std::size_t location = 0; // in characters
+    std::size_t length = 0;   // in characters
+    bool operator==(const TextRange&) const = default;
+};
+
+// Who made a change: the keyboard through its document proxy, or the host (the app, or the user
+// touching the field to move the cursor).
+enum class EditOrigin { Host, Keyboard };
+
+struct DocumentChange {
+    enum class Phase { Will, Did };
+    enum class Kind { Text, Selection, Traits };
+    Phase phase;
+    Kind kind;
+    EditOrigin origin;
+};
+
+class TextDocument {
+public:
+    using Observer = std::function<void(const TextDocument&, const DocumentChange&)>;
+    using ObserverId = std::uint64_t;
+
+    // Default size of the context windows, in characters.
+    static constexpr std::size_t kDefaultContextLimit = 300;
+
+    explicit TextDocument(std::string text = {});
+    TextDocument(const TextDocument&) = delete;
+    TextDocument& operator=(const TextDocument&) = delete;
+
+    const std::string& text() const { return text_; }
+    std::size_t characterCount() const { return boundaries_.size() - 1; }
+    bool hasText() const { return !text_.empty(); }
+
+    // The insertion point: the end of the selection.
+    std::size_t cursor() const;
+    TextRange selection() const;
+    std::string selectedText() const;
+
+    // Host-side edits; the cursor ends after the new text. Positions beyond the end are clamped.
+    void setText(std::string text, EditOrigin origin = EditOrigin::Host);
+    void setCursor(std::size_t characterOffset, EditOrigin origin = EditOrigin::Host);
+    void select(TextRange range, EditOrigin origin = EditOrigin::Host);
+
+    // Inserts text at the cursor, replacing the selection, code points unchanged.
+    void insertText(std::string_view text, EditOrigin origin = EditOrigin::Host);
+    // Removes the selection, or the one character before the cursor; does nothing at the start.
+    void deleteBackward(EditOrigin origin = EditOrigin::Host);
+
+    // The text before the selection back to the start of its paragraph, and after the selection up to
+    // the end of its paragraph, each at most contextLimit() characters: the bounded window a real host
+    // gives. Absent when the document has no text on that side at all. In a secure field every
+    // character reads as a bullet (U+2022).
+    std::optional<std::string> contextBeforeCursor() const;
+    std::optional<std::string> contextAfterCursor() const;
+    std::size_t contextLimit() const { return contextLimit_; }
+    void setContextLimit(std::size_t characters) { contextLimit_ = characters; }
+
+    // Traits. An absent type is one the field does not answer.
+    std::optional<KeyboardType> keyboardType() const { return keyboardType_; }
+    std::optional<ReturnKeyType> returnKeyType() const { return returnKeyType_; }
+    bool isSecureTextEntry() const { return secureTextEntry_; }
+    void setKeyboardType(std::optional<KeyboardType> type);
+    void setReturnKeyType(std::optional<ReturnKeyType> type);
+    void setSecureTextEntry(bool secure);
+
+    ObserverId addObserver(Observer observer);
+    void removeObserver(ObserverId id);
+
+private:
+    void notify(DocumentChange::Phase phase, DocumentChange::Kind kind, EditOrigin origin);
+    void replaceSelection(std::string_view replacement, EditOrigin origin);
+    void recomputeBoundaries();
+    std::size_t characterIndexOf(std::size_t byteOffset) const;
+    std::size_t snapToBoundary(std::size_t byteOffset) const;
+    std::string windowText(std::size_t fromCharacter, std::size_t toCharacter) const;
+
+    std::string text_;
+    // Byte offsets of every character boundary, from 0 to text_.size().
+    std::vector<std::size_t> boundaries_;
+    // Selection as byte offsets at character boundaries; equal when there is only a cursor.
+    std::size_t selectionStart_ = 0;
+    std::size_t selectionEnd_ = 0;
+    std::size_t contextLimit_ = kDefaultContextLimit;
+    std::optional<KeyboardType> keyboardType_ = KeyboardType::Default;
+    std::optional<ReturnKeyType> returnKeyType_ = ReturnKeyType::Default;
+    bool secureTextEntry_ = false;
+    std::vector<std::pair<ObserverId, Observer>> observers_;
+    ObserverId nextObserverId_ = 1;
+};
+
+} // namespace host
