@@ -1,0 +1,147 @@
+// The in-memory text field: editing by whole characters, selections, context windows and notifications.
+
+#include "platform/host/TextDocument.h"
+
+#include <gtest/gtest.h>
+
+using host::DocumentChange;
+using host::EditOrigin;
+using host::TextDocument;
+using host::TextRange;
+
+namespace {
+
+const std::string kOpenOToneNasal = "\u0254\u0303\u0301"; // ɔ̃́
+const std::string kFamily =
+    "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"; // 👨‍👩‍👧‍👦
+
+TEST(TextDocumentTest, DeleteBackwardRemovesOneWholeCharacterPerCall) {
+    TextDocument document("k" + kOpenOToneNasal + kFamily + "\U0001F1EC\U0001F1ED" + "e\u0301" + "\r\n");
+    const std::vector<std::string> expected = {
+        "k" + kOpenOToneNasal + kFamily + "\U0001F1EC\U0001F1ED" + "e\u0301",
+        "k" + kOpenOToneNasal + kFamily + "\U0001F1EC\U0001F1ED",
+        "k" + kOpenOToneNasal + kFamily,
+        "k" + kOpenOToneNasal,
+        "k",
+        "",
+        "",
+    };
+    for (const auto& text : expected) {
+        document.deleteBackward();
+        EXPECT_EQ(document.text(), text);
+        EXPECT_EQ(document.cursor(), document.characterCount());
+    }
+    EXPECT_FALSE(document.hasText());
+}
+
+TEST(TextDocumentTest, InsertionKeepsCodePointsAndCountsCharacters) {
+    TextDocument document;
+    document.insertText("\u0169\u0301"); // ũ + acute is never composed into U+1E79
+    EXPECT_EQ(document.text(), "\u0169\u0301");
+    document.insertText("e");
+    document.insertText("\u0301"); // a lone mark joins the letter before it
+    EXPECT_EQ(document.text(), "\u0169\u0301e\u0301");
+    EXPECT_EQ(document.characterCount(), 2u);
+    EXPECT_EQ(document.cursor(), 2u);
+
+    document.setCursor(1);
+    document.insertText(kOpenOToneNasal);
+    EXPECT_EQ(document.text(), "\u0169\u0301" + kOpenOToneNasal + "e\u0301");
+    EXPECT_EQ(document.cursor(), 2u);
+    document.deleteBackward();
+    EXPECT_EQ(document.text(), "\u0169\u0301e\u0301");
+    EXPECT_EQ(document.cursor(), 1u);
+    document.setCursor(0);
+    document.deleteBackward(); // nothing before the cursor
+    EXPECT_EQ(document.text(), "\u0169\u0301e\u0301");
+
+    // A base letter typed in front of a lone mark joins it; the cursor stays behind the whole character.
+    TextDocument lone("\n\u0301");
+    lone.setCursor(1);
+    lone.insertText("a");
+    EXPECT_EQ(lone.text(), "\na\u0301");
+    EXPECT_EQ(lone.cursor(), 2u);
+}
+
+TEST(TextDocumentTest, InsertionAndDeletionReplaceTheSelection) {
+    TextDocument document("kelo " + kOpenOToneNasal + " na");
+    document.select({5, 1});
+    EXPECT_EQ(document.selectedText(), kOpenOToneNasal);
+    EXPECT_EQ(document.cursor(), 6u);
+    document.insertText("sumo");
+    EXPECT_EQ(document.text(), "kelo sumo na");
+    EXPECT_EQ(document.selection(), (TextRange{9, 0}));
+
+    document.select({0, 5});
+    document.deleteBackward(); // the selection only, not a character more
+    EXPECT_EQ(document.text(), "sumo na");
+    EXPECT_EQ(document.cursor(), 0u);
+
+    document.select({5, 100}); // clamped to the end
+    EXPECT_EQ(document.selection(), (TextRange{5, 2}));
+    document.insertText("");
+    EXPECT_EQ(document.text(), "sumo ");
+    document.select({100, 3});
+    EXPECT_EQ(document.selection(), (TextRange{5, 0}));
+}
+
+TEST(TextDocumentTest, ContextIsABoundedWindowAroundTheSelection) {
+    TextDocument document("First line.\nSecond " + kOpenOToneNasal + " line\nThird");
+    EXPECT_EQ(document.contextBeforeCursor(), "Third");
+    EXPECT_EQ(document.contextAfterCursor(), std::nullopt) << "nothing after the end";
+
+    document.setCursor(20); // "Second ɔ̃́| line"
+    EXPECT_EQ(document.contextBeforeCursor(), "Second " + kOpenOToneNasal);
+    EXPECT_EQ(document.contextAfterCursor(), " line");
+
+    document.setCursor(12); // start of the second paragraph
+    EXPECT_EQ(document.contextBeforeCursor(), "") << "present but empty at a paragraph start";
+    document.setCursor(0);
+    EXPECT_EQ(document.contextBeforeCursor(), std::nullopt);
+    EXPECT_EQ(document.contextAfterCursor(), "First line.");
+
+    document.select({12, 6}); // "Second" selected
+    EXPECT_EQ(document.contextBeforeCursor(), "");
+    EXPECT_EQ(document.contextAfterCursor(), " " + kOpenOToneNasal + " line");
+
+    document.setContextLimit(3);
+    document.setCursor(20);
+    EXPECT_EQ(document.contextBeforeCursor(), "d " + kOpenOToneNasal) << "counted in characters";
+    EXPECT_EQ(document.contextAfterCursor(), " li");
+
+    TextDocument longText(std::string(1000, 'a'));
+    EXPECT_EQ(longText.contextBeforeCursor()->size(), TextDocument::kDefaultContextLimit);
+}
+
+TEST(TextDocumentTest, SecureFieldShowsBulletsInItsContext) {
+    TextDocument document("p\u00E4ss" + kOpenOToneNasal);
+    document.setSecureTextEntry(true);
+    document.setCursor(2);
+    EXPECT_EQ(document.contextBeforeCursor(), "\u2022\u2022");
+    EXPECT_EQ(document.contextAfterCursor(), "\u2022\u2022\u2022");
+    EXPECT_EQ(document.text(), "p\u00E4ss" + kOpenOToneNasal) << "the field itself keeps the text";
+}
+
+TEST(TextDocumentTest, ObserversHearBeforeAndAfterEveryChangeWithItsOrigin) {
+    TextDocument document("ab");
+    std::vector<std::string> heard;
+    auto id = document.addObserver([&](const TextDocument& d, const DocumentChange& change) {
+        std::string entry = change.phase == DocumentChange::Phase::Will ? "will " : "did ";
+        entry += change.kind == DocumentChange::Kind::Text        ? "text "
+                 : change.kind == DocumentChange::Kind::Selection ? "selection "
+                                                                  : "traits ";
+        entry += change.origin == EditOrigin::Host ? "host " : "keyboard ";
+        entry += std::to_string(d.characterCount());
+        heard.push_back(entry);
+    });
+    document.insertText("c", EditOrigin::Keyboard);
+    document.setCursor(0);
+    document.setReturnKeyType(host::ReturnKeyType::Search);
+    document.removeObserver(id);
+    document.deleteBackward();
+    EXPECT_EQ(heard, (std::vector<std::string>{"will text keyboard 2", "did text keyboard 3",
+                                               "will selection host 3", "did selection host 3",
+                                               "will traits host 3", "did traits host 3"}));
+}
+
+} // namespace
