@@ -1,0 +1,471 @@
+#include "keyboard/suggestions/Lexicon.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/utf8.h>
+
+#include "platform/foundation/Text.h"
+
+namespace suggestions {
+namespace {
+
+// How much a prefix hit is pushed back by its tag, and how long a text may count before it stops
+// mattering.
+constexpr std::int64_t lengthCap = 60;
+constexpr std::int64_t zerapiSubstringBase = 200;
+constexpr std::int64_t englishSubstringBase = 201;
+constexpr std::int64_t substringTagSPenalty = 20;
+
+const icu::Normalizer2* nfd() {
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    return instance;
+}
+
+bool isAscii(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isValidUtf8(std::string_view s) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string decompose(std::string_view s) {
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    nfd()->normalizeUTF8(0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr,
+                         status);
+    return U_SUCCESS(status) ? out : std::string(s);
+}
+
+bool isDecomposed(std::string_view s) {
+    UErrorCode status = U_ZERO_ERROR;
+    const bool normalized =
+        nfd()->isNormalizedUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), status);
+    return U_SUCCESS(status) && normalized;
+}
+
+std::size_t codePointCount(std::string_view s) {
+    std::size_t count = 0;
+    for (char c : s) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+// UTF-16 code units of valid UTF-8: one per code point, two for a four-byte sequence.
+std::size_t utf16Units(std::string_view s) {
+    std::size_t units = 0;
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80 ? 1 : 0;
+        units += b >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+std::size_t asciiCharacterCount(std::string_view s) {
+    std::size_t count = s.size();
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i - 1] == '\r' && s[i] == '\n') {
+            --count; // CR LF is one character
+        }
+    }
+    return count;
+}
+
+std::uint8_t tagWeight(std::optional<std::string_view> t) {
+    if (!t || *t == "w") {
+        return 0;
+    }
+    return *t == "p" ? 10 : 20;
+}
+
+} // namespace
+
+// The query as every record is compared with it: its canonical decomposition and where its characters
+// end in that decomposition.
+struct Lexicon::Query {
+    std::string_view text;
+    std::string decomposed;
+    std::vector<std::uint32_t> clusterEnds;
+    bool clustersAreCodePoints = true;
+    bool slow = false; // malformed UTF-8 or no normalisation data: every record is matched directly
+};
+
+Lexicon::Lexicon(const std::vector<LexiconEntry>& entries) {
+    records_.reserve(entries.size());
+    for (const LexiconEntry& entry : entries) {
+        add(entry.z, entry.e,
+            entry.t ? std::optional<std::string_view>(*entry.t) : std::optional<std::string_view>());
+    }
+}
+
+std::shared_ptr<const Lexicon> Lexicon::empty() {
+    static const std::shared_ptr<const Lexicon> instance = std::make_shared<const Lexicon>();
+    return instance;
+}
+
+std::string_view Lexicon::z(std::size_t index) const {
+    return text(records_[index].z);
+}
+std::string_view Lexicon::e(std::size_t index) const {
+    return text(records_[index].e);
+}
+
+std::optional<std::string_view> Lexicon::t(std::size_t index) const {
+    const Record& r = records_[index];
+    return r.hasTag ? std::optional<std::string_view>(text(r.t)) : std::nullopt;
+}
+
+LexiconEntry Lexicon::entry(std::size_t index) const {
+    LexiconEntry result{std::string(z(index)), std::string(e(index)), std::nullopt};
+    if (auto tag = t(index)) {
+        result.t = std::string(*tag);
+    }
+    return result;
+}
+
+std::vector<LexiconEntry> Lexicon::entries() const {
+    std::vector<LexiconEntry> result;
+    result.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+        result.push_back(entry(i));
+    }
+    return result;
+}
+
+std::size_t Lexicon::memoryFootprint() const {
+    return sizeof(*this) + arena_.capacity() + tables_.capacity() * sizeof(std::uint32_t) +
+           records_.capacity() * sizeof(Record);
+}
+
+Lexicon::Text Lexicon::store(std::string_view s) {
+    Text t{static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(s.size())};
+    arena_.append(s);
+    return t;
+}
+
+std::uint32_t Lexicon::storeTable(const std::vector<std::uint32_t>& values) {
+    const auto index = static_cast<std::uint32_t>(tables_.size());
+    tables_.push_back(static_cast<std::uint32_t>(values.size()));
+    tables_.insert(tables_.end(), values.begin(), values.end());
+    return index;
+}
+
+void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::string_view> t) {
+    Record r;
+    r.z = store(z);
+    r.e = store(e);
+    if (t) {
+        r.hasTag = true;
+        r.t = store(*t);
+    }
+    r.tagWeight = tagWeight(t);
+    r.tagIsS = t && *t == "s";
+    r.zSide = makeSide(z, r.z);
+    r.eSide = makeSide(e, r.e);
+    if (text(r.zSide.lower) == z) {
+        r.zCharacters = r.zSide.characters;
+    } else {
+        r.zCharacters = static_cast<std::uint32_t>(isAscii(z) ? asciiCharacterCount(z)
+                                                              : foundation::text::characterCount(z));
+    }
+    records_.push_back(r);
+}
+
+Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
+    Side side;
+    if (isAscii(original)) {
+        // ASCII lowercases to ASCII, is its own decomposition, and every byte is a character except
+        // that CR LF counts as one.
+        std::string lower(original);
+        bool changed = false;
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+                changed = true;
+            }
+        }
+        side.lower = changed ? store(lower) : originalText;
+        side.decomposed = side.lower;
+        side.characters = static_cast<std::uint32_t>(asciiCharacterCount(lower));
+        if (side.characters != lower.size()) {
+            std::vector<std::uint32_t> ends;
+            for (std::size_t i = 0; i < lower.size(); ++i) {
+                if (!(lower[i] == '\r' && i + 1 < lower.size() && lower[i + 1] == '\n')) {
+                    ends.push_back(static_cast<std::uint32_t>(i + 1));
+                }
+            }
+            side.clusterEnds = storeTable(ends);
+        }
+        return side;
+    }
+
+    const std::string lower = foundation::text::lowercased(original);
+    side.lower = lower == original ? originalText : store(lower);
+    const std::vector<std::string_view> clusters = foundation::text::characters(lower);
+    side.characters = static_cast<std::uint32_t>(clusters.size());
+    if (nfd() == nullptr || !isValidUtf8(lower)) {
+        side.decomposed = side.lower;
+        side.slow = true;
+        return side;
+    }
+
+    if (isDecomposed(lower)) {
+        side.decomposed = side.lower;
+        bool single = true;
+        std::vector<std::uint32_t> ends;
+        ends.reserve(clusters.size());
+        std::uint32_t end = 0;
+        for (std::string_view cluster : clusters) {
+            end += static_cast<std::uint32_t>(cluster.size());
+            ends.push_back(end);
+            single = single && codePointCount(cluster) == 1;
+        }
+        if (!single) {
+            side.clusterEnds = storeTable(ends);
+        }
+        return side;
+    }
+
+    // Precomposed letters: match against the decomposition. Its characters are the decompositions of
+    // the text's characters, and a substring may only start where a normalisation segment of the text
+    // starts, reported at that segment's UTF-16 position in the text.
+    const std::string decomposed = decompose(lower);
+    std::string joined;
+    std::vector<std::uint32_t> ends;
+    bool single = true;
+    for (std::string_view cluster : clusters) {
+        const std::string piece = decompose(cluster);
+        joined += piece;
+        ends.push_back(static_cast<std::uint32_t>(joined.size()));
+        single = single && codePointCount(piece) == 1;
+    }
+
+    std::vector<std::uint32_t> segments;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(lower.data());
+    const auto length = static_cast<int32_t>(lower.size());
+    std::size_t decomposedOffset = 0;
+    std::size_t utf16Offset = 0;
+    int32_t segmentBegin = 0;
+    auto closeSegment = [&](int32_t segmentEnd) {
+        const std::string_view piece(lower.data() + segmentBegin,
+                                     static_cast<std::size_t>(segmentEnd - segmentBegin));
+        segments.push_back(static_cast<std::uint32_t>(decomposedOffset));
+        segments.push_back(static_cast<std::uint32_t>(utf16Offset));
+        decomposedOffset += decompose(piece).size();
+        utf16Offset += utf16Units(piece);
+        segmentBegin = segmentEnd;
+    };
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (start > 0 && nfd()->hasBoundaryBefore(c)) {
+            closeSegment(start);
+        }
+    }
+    closeSegment(length);
+
+    if (joined != decomposed || decomposedOffset != decomposed.size()) {
+        side.decomposed = side.lower; // unexpected normalisation behaviour: do not guess
+        side.slow = true;
+        return side;
+    }
+    side.decomposed = store(decomposed);
+    if (!single) {
+        side.clusterEnds = storeTable(ends);
+    }
+    side.segments = storeTable(segments);
+    return side;
+}
+
+bool Lexicon::prefixMatches(const Side& side, const Query& query) const {
+    if (side.slow || query.slow) {
+        return foundation::text::hasPrefix(text(side.lower), query.text);
+    }
+    const std::string_view d = text(side.decomposed);
+    const std::string_view q = query.decomposed;
+    if (d.size() < q.size() || std::memcmp(d.data(), q.data(), q.size()) != 0) {
+        return false;
+    }
+    // The bytes agree; the characters agree when both texts break into characters at the same places.
+    if (side.clusterEnds == none) {
+        return query.clustersAreCodePoints;
+    }
+    const std::uint32_t count = tables_[side.clusterEnds];
+    const std::size_t wanted = query.clusterEnds.size();
+    if (count < wanted) {
+        return false;
+    }
+    const std::uint32_t* ends = &tables_[side.clusterEnds + 1];
+    return std::equal(query.clusterEnds.begin(), query.clusterEnds.end(), ends);
+}
+
+std::optional<std::size_t> Lexicon::substringPosition(const Side& side, const Query& query) const {
+    if (side.slow || query.slow) {
+        return foundation::text::utf16PositionOf(text(side.lower), query.text);
+    }
+    const std::string_view d = text(side.decomposed);
+    const std::string_view q = query.decomposed;
+    if (q.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t p = d.find(q); p != std::string_view::npos; p = d.find(q, p + 1)) {
+        if (side.segments == none) {
+            const auto lead = static_cast<unsigned char>(d[p]);
+            bool segmentStart = p == 0 || lead < 0x80;
+            if (!segmentStart) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
+                auto i = static_cast<int32_t>(p);
+                UChar32 c = 0;
+                U8_NEXT(bytes, i, static_cast<int32_t>(d.size()), c);
+                segmentStart = nfd()->hasBoundaryBefore(c);
+            }
+            if (segmentStart) {
+                return utf16Units(d.substr(0, p));
+            }
+            continue;
+        }
+        const std::uint32_t count = tables_[side.segments];
+        const std::uint32_t* pairs = &tables_[side.segments + 1];
+        // Segment starts are increasing; find p among them.
+        std::uint32_t lo = 0;
+        std::uint32_t hi = count / 2;
+        while (lo < hi) {
+            const std::uint32_t mid = (lo + hi) / 2;
+            if (pairs[2 * mid] < p) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (lo < count / 2 && pairs[2 * lo] == p) {
+            return pairs[2 * lo + 1];
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) const {
+    Query query;
+    query.text = q;
+    if (nfd() == nullptr || !isValidUtf8(q)) {
+        query.slow = true;
+    } else {
+        query.decomposed = decompose(q);
+        std::string joined;
+        for (std::string_view cluster : foundation::text::characters(q)) {
+            const std::string piece = decompose(cluster);
+            joined += piece;
+            query.clusterEnds.push_back(static_cast<std::uint32_t>(joined.size()));
+            query.clustersAreCodePoints = query.clustersAreCodePoints && codePointCount(piece) == 1;
+        }
+        query.slow = joined != query.decomposed;
+    }
+
+    struct Hit {
+        std::int64_t score;
+        std::uint32_t zCharacters;
+        std::uint32_t index;
+        bool mainIsZerapi;
+    };
+    // Ranked by score, then by the length of z as stored, then by lexicon order: the order a stable
+    // sort on the first two keys gives.
+    auto worse = [](const Hit& a, const Hit& b) {
+        if (a.score != b.score) {
+            return a.score > b.score;
+        }
+        if (a.zCharacters != b.zCharacters) {
+            return a.zCharacters > b.zCharacters;
+        }
+        return a.index > b.index;
+    };
+
+    std::vector<Hit> hits;
+    hits.reserve(40);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        if (prefixMatches(r.zSide, query)) {
+            const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
+            hits.push_back({r.tagWeight + length, r.zCharacters, index, true});
+        } else if (prefixMatches(r.eSide, query)) {
+            const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
+            hits.push_back({r.tagWeight + 1 + length, r.zCharacters, index, false});
+        } else if (auto position = substringPosition(r.zSide, query)) {
+            const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
+            hits.push_back({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty,
+                            r.zCharacters, index, true});
+        } else if (auto position = substringPosition(r.eSide, query)) {
+            const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
+            hits.push_back({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty,
+                            r.zCharacters, index, false});
+        }
+    }
+
+    // Only the best few distinct hits are wanted: take them off a heap instead of sorting every hit.
+    std::vector<MatchItem> result;
+    std::unordered_set<std::string> seen;
+    std::make_heap(hits.begin(), hits.end(), worse);
+    auto end = hits.end();
+    while (result.size() < max && end != hits.begin()) {
+        std::pop_heap(hits.begin(), end, worse);
+        --end;
+        const Hit& hit = *end;
+        const Record& r = records_[hit.index];
+        std::string key;
+        key.reserve(r.zSide.lower.length + 1 + r.eSide.lower.length);
+        key.append(text(r.zSide.lower)).push_back('\x01');
+        key.append(text(r.eSide.lower));
+        if (!seen.insert(std::move(key)).second) {
+            continue;
+        }
+        result.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, hit.score});
+    }
+    return result;
+}
+
+Lexicon::Builder::Builder()
+    : lexicon_(std::make_shared<Lexicon>()) {}
+
+void Lexicon::Builder::reserve(std::size_t records, std::size_t textBytes) {
+    lexicon_->records_.reserve(records);
+    lexicon_->arena_.reserve(textBytes);
+}
+
+void Lexicon::Builder::add(std::string_view z, std::string_view e, std::optional<std::string_view> t) {
+    lexicon_->add(z, e, t);
+}
+
+std::shared_ptr<const Lexicon> Lexicon::Builder::build() && {
+    lexicon_->arena_.shrink_to_fit();
+    lexicon_->tables_.shrink_to_fit();
+    lexicon_->records_.shrink_to_fit();
+    return std::move(lexicon_);
+}
+
+} // namespace suggestions

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyboard/suggestions/LexiconEntry.h"
+#include "keyboard/suggestions/MatchItem.h"
+
+namespace suggestions {
+
+// The lexicon in its search-ready form: every record's texts in one arena, with the lowercased,
+// canonically decomposed forms, character counts and tag weights worked out once when the lexicon is
+// built. A Lexicon never changes after it is built, so one instance is shared (std::shared_ptr<const
+// Lexicon>) by the controller and by every search that runs on a background queue, with no copying and
+// no locking.
+//
+// search() ranks exactly as the plain algorithm does (lowercase both texts of every record, test
+// Zerapi prefix, English prefix, Zerapi substring, English substring, sort stably, drop repeated pairs,
+// cut to max): the precomputed forms only avoid repeating Unicode work per search.
+class Lexicon {
+public:
+    class Builder;
+
+    Lexicon() = default;
+    explicit Lexicon(const std::vector<LexiconEntry>& entries);
+
+    static std::shared_ptr<const Lexicon> empty();
+
+    std::size_t size() const { return records_.size(); }
+    bool isEmpty() const { return records_.empty(); }
+
+    std::string_view z(std::size_t index) const;
+    std::string_view e(std::size_t index) const;
+    std::optional<std::string_view> t(std::size_t index) const;
+    LexiconEntry entry(std::size_t index) const;
+    std::vector<LexiconEntry> entries() const;
+
+    // The hits for q, best first, at most max of them. q is expected trimmed and lowercased (an upper-case
+    // letter in q matches nothing); an empty q prefix-matches every record.
+    std::vector<MatchItem> search(std::string_view q, std::size_t max) const;
+
+    // Bytes held by this lexicon (arena, side tables and records), for measurements.
+    std::size_t memoryFootprint() const;
+
+private:
+    struct Text {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    static constexpr std::uint32_t none = UINT32_MAX;
+
+    // One side (Zerapi or English) of a record, prepared for matching.
+    struct Side {
+        Text lower;      // the lowercased text
+        Text decomposed; // its canonical decomposition (the same text when already decomposed)
+        // Index into tables_ of [count, cluster end offsets in `decomposed`...], or none when every code
+        // point of `decomposed` is a character of its own.
+        std::uint32_t clusterEnds = none;
+        // Index into tables_ of [count, (offset in `decomposed`, UTF-16 offset in `lower`)...] for the
+        // starts of the normalisation segments, or none when `decomposed` is `lower` itself (every
+        // position with a normalisation boundary before it is then a segment start).
+        std::uint32_t segments = none;
+        std::uint32_t characters = 0; // grapheme clusters in `lower`
+        bool slow = false;            // text the shortcuts do not cover (malformed UTF-8): matched directly
+    };
+
+    struct Record {
+        Text z, e, t;
+        bool hasTag = false;
+        std::uint8_t tagWeight = 0;
+        bool tagIsS = false;
+        std::uint32_t zCharacters = 0; // grapheme clusters in z as stored (the tie-break)
+        Side zSide, eSide;
+    };
+
+    struct Query;
+
+    std::string_view text(Text t) const { return std::string_view(arena_).substr(t.offset, t.length); }
+    Text store(std::string_view s);
+    void add(std::string_view z, std::string_view e, std::optional<std::string_view> t);
+    Side makeSide(std::string_view original, Text originalText);
+    std::uint32_t storeTable(const std::vector<std::uint32_t>& values);
+
+    bool prefixMatches(const Side& side, const Query& query) const;
+    std::optional<std::size_t> substringPosition(const Side& side, const Query& query) const;
+
+    std::string arena_;
+    std::vector<std::uint32_t> tables_;
+    std::vector<Record> records_;
+};
+
+// Collects records one by one (as a decoder reads them) and hands out the finished, immutable lexicon.
+class Lexicon::Builder {
+public:
+    Builder();
+    void reserve(std::size_t records, std::size_t textBytes);
+    void add(std::string_view z, std::string_view e, std::optional<std::string_view> t);
+    std::size_t size() const { return lexicon_->size(); }
+    std::shared_ptr<const Lexicon> build() &&;
+
+private:
+    std::shared_ptr<Lexicon> lexicon_;
+};
+
+// The search over a shared snapshot, as the controller calls it.
+inline std::vector<MatchItem> search(const Lexicon& entries, std::string_view q, std::size_t max) {
+    return entries.search(q, max);
+}
+
+} // namespace suggestions
