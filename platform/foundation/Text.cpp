@@ -76,6 +76,17 @@ icu::UnicodeString normalizedNfd(const icu::UnicodeString& u) {
     return U_SUCCESS(status) ? out : u;
 }
 
+// ASCII text without CR is one grapheme cluster per byte and is its own NFD form, which lets the
+// common case of plain English text skip ICU entirely.
+bool isSimpleAscii(std::string_view s) {
+    for (unsigned char c : s) {
+        if (c >= 0x80 || c == '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Map> std::string mapCase(std::string_view s, Map&& map) {
     std::string out;
     icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
@@ -91,6 +102,9 @@ template <typename Map> std::string mapCase(std::string_view s, Map&& map) {
 } // namespace
 
 std::size_t characterCount(std::string_view s) {
+    if (isSimpleAscii(s)) {
+        return s.size();
+    }
     std::size_t count = 0;
     forEachCluster(s, [&](std::size_t, std::size_t) { ++count; });
     return count;
@@ -176,6 +190,19 @@ bool hasPrefix(std::string_view s, std::string_view prefix) {
     if (prefix.empty()) {
         return true;
     }
+    // Fast answers from the bytes: a difference inside a run of plain ASCII means different clusters
+    // (each such byte starts a cluster and decomposes to itself); an exact byte match is a match of
+    // whole clusters when the next character cannot join the last one of the prefix.
+    std::size_t same = 0;
+    while (same < s.size() && same < prefix.size() && s[same] == prefix[same]) {
+        ++same;
+    }
+    if (isSimpleAscii(s.substr(0, same + 1)) && isSimpleAscii(prefix.substr(0, same + 1))) {
+        if (same == prefix.size()) {
+            return true; // the next byte of s, if any, is plain ASCII: it starts a new cluster
+        }
+        return false;
+    }
     std::vector<std::string_view> want = characters(prefix);
     std::vector<std::string_view> have;
     have.reserve(want.size());
@@ -202,6 +229,10 @@ bool hasPrefix(std::string_view s, std::string_view prefix) {
 std::optional<std::size_t> utf16PositionOf(std::string_view haystack, std::string_view needle) {
     if (needle.empty() || haystack.empty()) {
         return std::nullopt;
+    }
+    if (isSimpleAscii(haystack) && isSimpleAscii(needle)) {
+        const std::size_t found = haystack.find(needle);
+        return found == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(found);
     }
     const icu::Normalizer2* n = nfd();
     const icu::UnicodeString h = toUnicode(haystack);
