@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -22,6 +23,12 @@ std::unique_ptr<Bundle>& mainSlot() {
     return slot;
 }
 
+// The main bundle may first be asked for from a background thread (loading a resource).
+std::mutex& mainMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 Bundle::Bundle(std::filesystem::path folder, std::string identifier)
@@ -29,6 +36,7 @@ Bundle::Bundle(std::filesystem::path folder, std::string identifier)
     , identifier_(std::move(identifier)) {}
 
 Bundle& Bundle::main() {
+    std::lock_guard lock(mainMutex());
     auto& slot = mainSlot();
     if (!slot) {
         slot = std::make_unique<Bundle>(defaultMainBundle());
@@ -37,6 +45,7 @@ Bundle& Bundle::main() {
 }
 
 void Bundle::setMain(Bundle bundle) {
+    std::lock_guard lock(mainMutex());
     auto& slot = mainSlot();
     if (slot) {
         *slot = std::move(bundle);

@@ -13,7 +13,8 @@ public:
     Bundle(std::filesystem::path folder, std::string identifier);
 
     // The process's main bundle. Until a host calls setMain() it is the folder of the running
-    // executable, identified by the executable's name.
+    // executable, identified by the executable's name. Set it once at start-up, before other threads
+    // use it.
     static Bundle& main();
     static void setMain(Bundle bundle);
 

@@ -13,8 +13,9 @@ MainQueue::MainQueue()
     : clock_(std::make_shared<SystemClock>()) {}
 
 MainQueue& MainQueue::shared() {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed: background blocks still running while the process exits may post to it.
+    static MainQueue* queue = new MainQueue;
+    return *queue;
 }
 
 void MainQueue::async(std::function<void()> block) {
