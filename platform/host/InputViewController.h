@@ -13,6 +13,9 @@
 
 namespace host {
 
+// The text input passed with textWillChange / textDidChange: a read-only view of the document.
+using TextInput = TextDocumentProxy;
+
 class InputViewController : public ui::ViewController {
 public:
     InputViewController() = default;
@@ -26,9 +29,9 @@ public:
     virtual bool needsInputModeSwitchKey() const { return true; }
 
     // Around a change of the document, its selection or its traits made by the host. textInput is the
-    // document's proxy, valid for the call only (nullptr when there is no document).
-    virtual void textWillChange(TextDocumentProxy* /*textInput*/) {}
-    virtual void textDidChange(TextDocumentProxy* /*textInput*/) {}
+    // document's proxy, valid for the call only; it may be nullptr.
+    virtual void textWillChange(const TextInput* /*textInput*/) {}
+    virtual void textDidChange(const TextInput* /*textInput*/) {}
 
     // Host side.
     void setTextDocument(std::weak_ptr<TextDocument> document) { document_ = std::move(document); }

@@ -26,11 +26,11 @@ public:
     void traitCollectionDidChange(const ui::TraitCollection*) override {
         calls.push_back(traitCollection().isDark() ? "dark" : "light");
     }
-    void textWillChange(host::TextDocumentProxy* input) override {
+    void textWillChange(const host::TextInput* input) override {
         calls.push_back("textWillChange");
         contextSeen.push_back(input ? input->documentContextBeforeInput().value_or("<none>") : "<no input>");
     }
-    void textDidChange(host::TextDocumentProxy* input) override {
+    void textDidChange(const host::TextInput* input) override {
         calls.push_back("textDidChange");
         contextSeen.push_back(input ? input->documentContextBeforeInput().value_or("<none>") : "<no input>");
     }
