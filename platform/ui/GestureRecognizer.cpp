@@ -1,0 +1,87 @@
+#include "platform/ui/GestureRecognizer.h"
+
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+Point Touch::locationInView(const View* view) const {
+    return view ? view->convertPointFrom(windowLocation, nullptr) : windowLocation;
+}
+
+Point Touch::previousLocationInView(const View* view) const {
+    return view ? view->convertPointFrom(previousWindowLocation, nullptr) : previousWindowLocation;
+}
+
+Point GestureRecognizer::locationInView(const View* view) const {
+    if (!touch_)
+        return {};
+    return touch_->locationInView(view);
+}
+
+std::vector<GestureRecognizer::Target> GestureRecognizer::targets() const {
+    std::vector<Target> out;
+    for (const auto& t : targets_)
+        out.push_back({t.target, t.selector, t.alive ? t.alive() : true});
+    return out;
+}
+
+void GestureRecognizer::addTargetFunction(const void* target, std::string selector,
+                                          std::function<void(GestureRecognizer&)> invoke,
+                                          std::function<bool()> alive) {
+    targets_.push_back({target, std::move(selector), std::move(invoke), std::move(alive)});
+}
+
+void GestureRecognizer::touchesBegan(const Touch& touch) {
+    touch_ = std::make_shared<Touch>(touch);
+    start_ = touch.windowLocation;
+}
+
+void GestureRecognizer::touchesMoved(const Touch& touch) {
+    if (touch_)
+        *touch_ = touch;
+}
+
+void GestureRecognizer::touchesEnded(const Touch& touch) {
+    if (touch_)
+        *touch_ = touch;
+}
+
+void GestureRecognizer::touchesCancelled(const Touch& touch) {
+    if (touch_)
+        *touch_ = touch;
+}
+
+void GestureRecognizer::fail() {
+    if (state_ == GestureRecognizerState::Possible)
+        setState(GestureRecognizerState::Failed);
+    else if (isActive())
+        setState(GestureRecognizerState::Cancelled);
+}
+
+void GestureRecognizer::reset() {
+    state_ = GestureRecognizerState::Possible;
+    touch_.reset();
+    onRecognized_ = nullptr;
+}
+
+void GestureRecognizer::setState(GestureRecognizerState state) {
+    GestureRecognizerState previous = state_;
+    state_ = state;
+    auto keep = shared_from_this();
+    bool recognizes =
+        state == GestureRecognizerState::Began ||
+        (state == GestureRecognizerState::Ended && previous == GestureRecognizerState::Possible);
+    if (recognizes && onRecognized_) {
+        auto hook = onRecognized_;
+        hook(*this);
+    }
+    if (state == GestureRecognizerState::Possible || state == GestureRecognizerState::Failed)
+        return;
+    auto registered = targets_; // a target may add or remove targets
+    for (auto& t : registered)
+        if (t.invoke)
+            t.invoke(*this);
+}
+
+} // namespace ui

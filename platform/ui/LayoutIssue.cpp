@@ -1,0 +1,46 @@
+#include "platform/ui/LayoutIssue.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+LayoutIssue::Handler& installed() {
+    static LayoutIssue::Handler handler;
+    return handler;
+}
+
+std::atomic<std::size_t> reported{0};
+
+void defaultHandler(const LayoutIssue& issue) {
+    const char* kind = issue.kind == LayoutIssue::Kind::Unsatisfiable ? "unsatisfiable" : "unsupported";
+    std::fprintf(stderr, "ui layout: %s constraints: %s\n", kind, issue.message.c_str());
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
+} // namespace
+
+LayoutIssue::Handler LayoutIssue::setHandler(Handler handler) {
+    Handler previous = std::move(installed());
+    installed() = std::move(handler);
+    return previous;
+}
+
+void LayoutIssue::report(LayoutIssue issue) {
+    ++reported;
+    if (installed())
+        installed()(issue);
+    else
+        defaultHandler(issue);
+}
+
+std::size_t LayoutIssue::reportedCount() {
+    return reported.load();
+}
+
+} // namespace ui
