@@ -6,6 +6,8 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include "platform/foundation/Text.h"
@@ -94,6 +96,136 @@ std::size_t asciiCharacterCount(std::string_view s) {
         }
     }
     return count;
+}
+
+// What matching needs to know about a text, worked out code point by code point with ICU's property
+// lookups instead of its break iterator and normaliser. This covers the Latin letters, IPA letters (ɛ,
+// ɔ, ŋ), combining diacritics and Latin Extended Additional: there every code point is either a base
+// that starts a character or a combining mark (Extend) that continues one, marks are the only code
+// points with a combining class, and every base has a normalisation boundary in front of it.
+struct LatinScan {
+    std::size_t characters = 0;
+    bool decomposed = true;                 // the text is in NFD
+    bool clustersAreCodePoints = true;      // in the decomposition, every character is one code point
+    std::size_t decomposedLength = 0;       // UTF-8 length of the decomposition
+    std::vector<std::uint32_t> clusterEnds; // in the decomposition
+    std::vector<std::uint32_t> segments;    // pairs (offset in the decomposition, UTF-16 offset in the text)
+
+    void reset() {
+        characters = 0;
+        decomposed = true;
+        clustersAreCodePoints = true;
+        decomposedLength = 0;
+        clusterEnds.clear();
+        segments.clear();
+    }
+};
+
+bool isCoveredByLatinScan(UChar32 c) {
+    return (c >= 0 && c < 0x370) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+std::size_t utf8Length(const icu::UnicodeString& u, std::size_t* codePoints) {
+    std::size_t bytes = 0;
+    *codePoints = 0;
+    for (int32_t i = 0; i < u.length();) {
+        const UChar32 c = u.char32At(i);
+        bytes += static_cast<std::size_t>(U8_LENGTH(c));
+        ++*codePoints;
+        i += U16_LENGTH(c);
+    }
+    return bytes;
+}
+
+bool scanLatin(std::string_view s, LatinScan& scan) {
+    scan.reset();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    std::size_t utf16 = 0;
+    uint8_t previousClass = 0;
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+            // Printable ASCII: a base letter in NFD with a boundary in front of it.
+            if (start > 0) {
+                scan.clusterEnds.push_back(static_cast<std::uint32_t>(scan.decomposedLength));
+            }
+            ++scan.characters;
+            scan.segments.push_back(static_cast<std::uint32_t>(scan.decomposedLength));
+            scan.segments.push_back(static_cast<std::uint32_t>(utf16));
+            ++scan.decomposedLength;
+            ++utf16;
+            ++i;
+            previousClass = 0;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (!isCoveredByLatinScan(c)) {
+            return false;
+        }
+        const auto gcb = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        if (gcb != U_GCB_OTHER && gcb != U_GCB_EXTEND) {
+            return false; // controls, CR, LF
+        }
+        const bool extend = gcb == U_GCB_EXTEND;
+        const uint8_t combiningClass = u_getCombiningClass(c);
+        if ((combiningClass != 0) != extend) {
+            return false;
+        }
+        if (start == 0 || !extend) {
+            if (start > 0) {
+                scan.clusterEnds.push_back(static_cast<std::uint32_t>(scan.decomposedLength));
+            }
+            ++scan.characters;
+        } else {
+            scan.clustersAreCodePoints = false;
+        }
+        if (start == 0 || nfd()->hasBoundaryBefore(c)) {
+            scan.segments.push_back(static_cast<std::uint32_t>(scan.decomposedLength));
+            scan.segments.push_back(static_cast<std::uint32_t>(utf16));
+        }
+        std::size_t pieceLength = static_cast<std::size_t>(i - start);
+        if (u_getIntPropertyValue(c, UCHAR_NFD_QUICK_CHECK) != UNORM_YES) {
+            scan.decomposed = false;
+            icu::UnicodeString decomposition;
+            if (nfd()->getDecomposition(c, decomposition)) {
+                std::size_t codePoints = 0;
+                pieceLength = utf8Length(decomposition, &codePoints);
+                scan.clustersAreCodePoints = scan.clustersAreCodePoints && codePoints == 1;
+            }
+        }
+        if (combiningClass != 0 && previousClass > combiningClass) {
+            scan.decomposed = false; // marks out of canonical order
+        }
+        previousClass = combiningClass;
+        scan.decomposedLength += pieceLength;
+        utf16 += c > 0xFFFF ? 2 : 1;
+    }
+    if (length > 0) {
+        scan.clusterEnds.push_back(static_cast<std::uint32_t>(scan.decomposedLength));
+    }
+    return true;
+}
+
+bool changesWhenLowercased(std::string_view s) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            if (bytes[i] >= 'A' && bytes[i] <= 'Z') {
+                return true;
+            }
+            ++i;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::uint8_t tagWeight(std::optional<std::string_view> t) {
@@ -187,11 +319,17 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.tagIsS = t && *t == "s";
     r.zSide = makeSide(z, r.z);
     r.eSide = makeSide(e, r.e);
-    if (text(r.zSide.lower) == z) {
+    if (r.zSide.lower.offset == r.z.offset) {
         r.zCharacters = r.zSide.characters;
     } else {
-        r.zCharacters = static_cast<std::uint32_t>(isAscii(z) ? asciiCharacterCount(z)
-                                                              : foundation::text::characterCount(z));
+        thread_local LatinScan scan;
+        if (isAscii(z)) {
+            r.zCharacters = static_cast<std::uint32_t>(asciiCharacterCount(z));
+        } else if (nfd() != nullptr && scanLatin(z, scan)) {
+            r.zCharacters = static_cast<std::uint32_t>(scan.characters);
+        } else {
+            r.zCharacters = static_cast<std::uint32_t>(foundation::text::characterCount(z));
+        }
     }
     records_.push_back(r);
 }
@@ -224,8 +362,35 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
         return side;
     }
 
-    const std::string lower = foundation::text::lowercased(original);
+    std::string lowered;
+    std::string_view lower = original;
+    if (changesWhenLowercased(original)) {
+        lowered = foundation::text::lowercased(original);
+        lower = lowered;
+    }
     side.lower = lower == original ? originalText : store(lower);
+
+    thread_local LatinScan scan; // scratch space kept between records
+    if (nfd() != nullptr && scanLatin(lower, scan)) {
+        side.characters = static_cast<std::uint32_t>(scan.characters);
+        if (scan.decomposed) {
+            side.decomposed = side.lower;
+        } else {
+            const std::string decomposed = decompose(lower);
+            if (decomposed.size() != scan.decomposedLength) {
+                side.decomposed = side.lower; // unexpected normalisation behaviour: do not guess
+                side.slow = true;
+                return side;
+            }
+            side.decomposed = store(decomposed);
+            side.segments = storeTable(scan.segments);
+        }
+        if (!scan.clustersAreCodePoints) {
+            side.clusterEnds = storeTable(scan.clusterEnds);
+        }
+        return side;
+    }
+
     const std::vector<std::string_view> clusters = foundation::text::characters(lower);
     side.characters = static_cast<std::uint32_t>(clusters.size());
     if (nfd() == nullptr || !isValidUtf8(lower)) {
@@ -370,6 +535,17 @@ std::optional<std::size_t> Lexicon::substringPosition(const Side& side, const Qu
     return std::nullopt;
 }
 
+namespace {
+
+struct Hit {
+    std::int64_t score;
+    std::uint32_t zCharacters;
+    std::uint32_t index;
+    bool mainIsZerapi;
+};
+
+} // namespace
+
 std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) const {
     Query query;
     query.text = q;
@@ -387,66 +563,91 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) cons
         query.slow = joined != query.decomposed;
     }
 
-    struct Hit {
-        std::int64_t score;
-        std::uint32_t zCharacters;
-        std::uint32_t index;
-        bool mainIsZerapi;
-    };
     // Ranked by score, then by the length of z as stored, then by lexicon order: the order a stable
     // sort on the first two keys gives.
-    auto worse = [](const Hit& a, const Hit& b) {
+    auto ranksBefore = [](const Hit& a, const Hit& b) {
         if (a.score != b.score) {
-            return a.score > b.score;
+            return a.score < b.score;
         }
         if (a.zCharacters != b.zCharacters) {
-            return a.zCharacters > b.zCharacters;
+            return a.zCharacters < b.zCharacters;
         }
-        return a.index > b.index;
+        return a.index < b.index;
     };
 
-    std::vector<Hit> hits;
-    hits.reserve(40);
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        const Record& r = records_[i];
-        const auto index = static_cast<std::uint32_t>(i);
-        if (prefixMatches(r.zSide, query)) {
-            const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
-            hits.push_back({r.tagWeight + length, r.zCharacters, index, true});
-        } else if (prefixMatches(r.eSide, query)) {
-            const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
-            hits.push_back({r.tagWeight + 1 + length, r.zCharacters, index, false});
-        } else if (auto position = substringPosition(r.zSide, query)) {
-            const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
-            hits.push_back({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty,
-                            r.zCharacters, index, true});
-        } else if (auto position = substringPosition(r.eSide, query)) {
-            const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
-            hits.push_back({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty,
-                            r.zCharacters, index, false});
-        }
-    }
+    // Most searches need only the best few hits: keep that many (with room for repeated pairs) in a
+    // heap whose top is the worst kept, and skip the substring tests once no substring hit could enter
+    // it. Only if the kept hits hold too few distinct pairs is the scan repeated keeping every hit.
+    const std::size_t roomForRepeats = 16;
+    const std::size_t bounded = max > (SIZE_MAX - roomForRepeats) / 2 ? SIZE_MAX : 2 * max + roomForRepeats;
+    for (const std::size_t keep : {bounded, std::size_t{SIZE_MAX}}) {
+        std::vector<Hit> best;
+        best.reserve(std::min<std::size_t>(keep, 64));
+        bool dropped = false;
+        auto offer = [&](const Hit& hit) {
+            if (best.size() < keep) {
+                best.push_back(hit);
+                std::push_heap(best.begin(), best.end(), ranksBefore);
+            } else if (ranksBefore(hit, best.front())) {
+                std::pop_heap(best.begin(), best.end(), ranksBefore);
+                best.back() = hit;
+                std::push_heap(best.begin(), best.end(), ranksBefore);
+                dropped = true;
+            } else {
+                dropped = true;
+            }
+        };
+        // A substring hit scores at least base; it cannot enter a full heap whose worst scores less.
+        auto substringCanEnter = [&](std::int64_t base) {
+            if (best.size() < keep || best.front().score >= base) {
+                return true;
+            }
+            dropped = true;
+            return false;
+        };
 
-    // Only the best few distinct hits are wanted: take them off a heap instead of sorting every hit.
-    std::vector<MatchItem> result;
-    std::unordered_set<std::string> seen;
-    std::make_heap(hits.begin(), hits.end(), worse);
-    auto end = hits.end();
-    while (result.size() < max && end != hits.begin()) {
-        std::pop_heap(hits.begin(), end, worse);
-        --end;
-        const Hit& hit = *end;
-        const Record& r = records_[hit.index];
-        std::string key;
-        key.reserve(r.zSide.lower.length + 1 + r.eSide.lower.length);
-        key.append(text(r.zSide.lower)).push_back('\x01');
-        key.append(text(r.eSide.lower));
-        if (!seen.insert(std::move(key)).second) {
-            continue;
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const Record& r = records_[i];
+            const auto index = static_cast<std::uint32_t>(i);
+            const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
+            if (prefixMatches(r.zSide, query)) {
+                const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
+                offer({r.tagWeight + length, r.zCharacters, index, true});
+            } else if (prefixMatches(r.eSide, query)) {
+                const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
+                offer({r.tagWeight + 1 + length, r.zCharacters, index, false});
+            } else if (!substringCanEnter(zerapiSubstringBase)) {
+                continue;
+            } else if (auto position = substringPosition(r.zSide, query)) {
+                offer({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty, r.zCharacters,
+                       index, true});
+            } else if (auto position = substringPosition(r.eSide, query)) {
+                offer({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty, r.zCharacters,
+                       index, false});
+            }
         }
-        result.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, hit.score});
+
+        std::sort_heap(best.begin(), best.end(), ranksBefore);
+        std::vector<MatchItem> result;
+        std::unordered_set<std::string> seen;
+        for (const Hit& hit : best) {
+            if (result.size() >= max) {
+                break;
+            }
+            const Record& r = records_[hit.index];
+            std::string key;
+            key.reserve(r.zSide.lower.length + 1 + r.eSide.lower.length);
+            key.append(text(r.zSide.lower)).push_back('\x01');
+            key.append(text(r.eSide.lower));
+            if (seen.insert(std::move(key)).second) {
+                result.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, hit.score});
+            }
+        }
+        if (result.size() >= max || !dropped) {
+            return result;
+        }
     }
-    return result;
+    return {};
 }
 
 Lexicon::Builder::Builder()

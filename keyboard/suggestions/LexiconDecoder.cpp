@@ -1,5 +1,6 @@
 #include "keyboard/suggestions/LexiconDecoder.h"
 
+#include <array>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -58,23 +59,27 @@ struct WalkFault {
     std::vector<std::size_t> route;
 };
 
-// The last field of `object` called exactly `key`, with its ordinal; a field whose name differs only in
-// letter case is remembered for the hint.
+// The last field of an object called exactly by a wanted key, with its ordinal; a field whose name
+// differs only in letter case is remembered for the hint.
 struct FoundField {
     std::optional<dom::element> value;
     std::size_t ordinal = 0;
     std::optional<std::string> nearMiss;
 };
 
-FoundField findField(dom::object object, std::string_view key) {
-    FoundField found;
+// Finds every wanted key in one pass over the object's fields.
+template <std::size_t N>
+std::array<FoundField, N> findFields(dom::object object, const std::array<std::string_view, N>& keys) {
+    std::array<FoundField, N> found;
     std::size_t ordinal = 0;
     for (dom::key_value_pair field : object) {
-        if (field.key == key) {
-            found.value = field.value;
-            found.ordinal = ordinal;
-        } else if (!found.nearMiss && equalsIgnoringAsciiCase(field.key, key)) {
-            found.nearMiss = std::string(field.key);
+        for (std::size_t k = 0; k < N; ++k) {
+            if (field.key == keys[k]) {
+                found[k].value = field.value;
+                found[k].ordinal = ordinal;
+            } else if (!found[k].nearMiss && equalsIgnoringAsciiCase(field.key, keys[k])) {
+                found[k].nearMiss = std::string(field.key);
+            }
         }
         ++ordinal;
     }
@@ -89,14 +94,15 @@ std::string missingKeyRule(std::string_view key, const FoundField& found) {
     return rule;
 }
 
-// Walks the decoded document under the lexicon's rules, adding every record to `builder` (when given).
+// Walks the decoded document under the lexicon's rules, adding every record to `builder` (when given,
+// with room for textBytes of text: the file's size bounds its texts).
 // Answers the first fault, checking each record's keys in the order z, e, t.
-std::optional<WalkFault> walk(dom::element root, Lexicon::Builder* builder) {
+std::optional<WalkFault> walk(dom::element root, Lexicon::Builder* builder, std::size_t textBytes) {
     dom::object document;
     if (root.get_object().get(document) != simdjson::SUCCESS) {
         return WalkFault{"(document)", "expected an object, found " + typeName(root.type()), {}};
     }
-    const FoundField entries = findField(document, "entries");
+    const FoundField entries = findFields<1>(document, {"entries"})[0];
     if (!entries.value) {
         return WalkFault{"(document)", missingKeyRule("entries", entries), {}};
     }
@@ -106,35 +112,37 @@ std::optional<WalkFault> walk(dom::element root, Lexicon::Builder* builder) {
             "entries", "expected an array, found " + typeName(entries.value->type()), {entries.ordinal}};
     }
     if (builder != nullptr) {
-        builder->reserve(list.size(), 0);
+        builder->reserve(list.size(), textBytes);
     }
     std::size_t index = 0;
     for (dom::element element : list) {
-        const std::string path = "entries[" + std::to_string(index) + "]";
-        const std::vector<std::size_t> route{entries.ordinal, index};
+        // Built only for a fault: the walk over a good file allocates nothing per record.
+        const auto path = [index] { return "entries[" + std::to_string(index) + "]"; };
+        const auto route = [&] { return std::vector<std::size_t>{entries.ordinal, index}; };
         dom::object record;
         if (element.get_object().get(record) != simdjson::SUCCESS) {
-            return WalkFault{path, "expected an object, found " + typeName(element.type()), route};
+            return WalkFault{path(), "expected an object, found " + typeName(element.type()), route()};
         }
+        static constexpr std::array<std::string_view, 3> keys = {"z", "e", "t"};
+        const std::array<FoundField, 3> fields = findFields(record, keys);
         std::string_view texts[2];
-        const char* keys[2] = {"z", "e"};
-        for (int k = 0; k < 2; ++k) {
-            const FoundField field = findField(record, keys[k]);
+        for (std::size_t k = 0; k < 2; ++k) {
+            const FoundField& field = fields[k];
             if (!field.value) {
-                return WalkFault{path, missingKeyRule(keys[k], field), route};
+                return WalkFault{path(), missingKeyRule(keys[k], field), route()};
             }
             if (field.value->get_string().get(texts[k]) != simdjson::SUCCESS) {
-                return WalkFault{path + "." + keys[k],
+                return WalkFault{path() + "." + std::string(keys[k]),
                                  "expected a string, found " + typeName(field.value->type()),
                                  {entries.ordinal, index, field.ordinal}};
             }
         }
         std::optional<std::string_view> tag;
-        const FoundField t = findField(record, "t");
+        const FoundField& t = fields[2];
         if (t.value && !t.value->is_null()) {
             std::string_view value;
             if (t.value->get_string().get(value) != simdjson::SUCCESS) {
-                return WalkFault{path + ".t",
+                return WalkFault{path() + ".t",
                                  "expected a string or null, found " + typeName(t.value->type()),
                                  {entries.ordinal, index, t.ordinal}};
             }
@@ -285,7 +293,7 @@ std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json) {
         return Lexicon::empty();
     }
     Lexicon::Builder builder;
-    if (walk(root, &builder)) {
+    if (walk(root, &builder, json.size())) {
         return Lexicon::empty();
     }
     return std::move(builder).build();
@@ -305,7 +313,7 @@ DecodedLexicon decodeLexiconDiagnosing(std::string_view file) {
         return {Lexicon::empty(), std::move(fault)};
     }
     Lexicon::Builder builder;
-    std::optional<WalkFault> walkFault = walk(root, &builder);
+    std::optional<WalkFault> walkFault = walk(root, &builder, json.size());
     if (!walkFault) {
         return {std::move(builder).build(), std::nullopt};
     }

@@ -121,8 +121,9 @@ TEST(LexiconSearch, DuplicatesKeepTheBestRankedRecord) {
 
 TEST(LexiconSearch, LimitAppliesAfterDeduplication) {
     Entries lexicon;
-    for (int i = 0; i < 30; ++i) {
-        lexicon.push_back(entry("kelo", "lamp"));
+    // More repeats of one pair than the search keeps room for while it scans.
+    for (int i = 0; i < 100; ++i) {
+        lexicon.push_back(entry(i % 2 ? "kelo" : "KELO", "lamp"));
     }
     for (int i = 0; i < 25; ++i) {
         lexicon.push_back(entry("ke" + std::string(static_cast<std::size_t>(i + 1), 'a'), "x"));
@@ -130,7 +131,7 @@ TEST(LexiconSearch, LimitAppliesAfterDeduplication) {
     const auto hits = searchOf(lexicon, "ke");
     ASSERT_EQ(hits.size(), 20u);
     EXPECT_EQ(hits[0].entry.z, "kea"); // 3 characters
-    EXPECT_EQ(hits[1].entry.z, "kelo");
+    EXPECT_EQ(hits[1].entry.z, "KELO") << "the earliest of the repeats";
     EXPECT_EQ(hits[2].entry.z, "keaa");
     EXPECT_EQ(hits.back().entry.z, "ke" + std::string(19, 'a'));
     EXPECT_EQ(hits, reference::search(lexicon, "ke", 20));

@@ -1,0 +1,178 @@
+// Lexicon search and loading at 10 000 and 100 000 generated Zerapi-like records.
+//
+// Targets at 100 000 records: every query's median at most 5 ms and at least 10 times faster than the
+// literal algorithm (the Reference benchmarks, run in the same process on the same data); decoding the
+// file at most 60 ms; the resident memory the loaded lexicon adds at most 20 MB (LexiconMemory's
+// added_MiB counter). Run with
+//   build/bin/bench_suggestions --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "keyboard/suggestions/Lexicon.h"
+#include "keyboard/suggestions/LexiconDecoder.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Text.h"
+#include "tests/suggestions/LexiconGenerator.h"
+#include "tests/suggestions/ReferenceSearch.h"
+
+namespace {
+
+using suggestions::Lexicon;
+using suggestions::LexiconEntry;
+
+struct Data {
+    std::vector<LexiconEntry> entries;
+    std::shared_ptr<const Lexicon> lexicon;
+};
+
+const Data& data(std::size_t records) {
+    static std::map<std::size_t, Data> cache;
+    auto found = cache.find(records);
+    if (found == cache.end()) {
+        Data d;
+        d.entries = suggestions::testing::generateLexicon({.records = records, .seed = 42});
+        d.lexicon = std::make_shared<const Lexicon>(d.entries);
+        found = cache.emplace(records, std::move(d)).first;
+    }
+    return found->second;
+}
+
+// The queries: a single vowel (the most hits, mostly substrings), a common two-letter start, the first
+// four characters of a generated word with tone marks, and a text found nowhere.
+const std::vector<std::string>& queries() {
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> q = {"a", "ka", "", "xqj"};
+        for (const LexiconEntry& entry : suggestions::testing::generateLexicon({.records = 500, .seed = 7})) {
+            const std::string z = foundation::text::lowercased(entry.z);
+            const auto characters = foundation::text::characters(z);
+            // The first word of four or more characters with a mark or a letter beyond ASCII in them.
+            if (characters.size() >= 4 && z.size() > 4 && z.find(' ') == std::string::npos) {
+                for (std::size_t i = 0; i < 4; ++i) {
+                    q[2] += characters[i];
+                }
+                break;
+            }
+        }
+        return q;
+    }();
+    return list;
+}
+
+void BM_Search(benchmark::State& state) {
+    const Data& d = data(static_cast<std::size_t>(state.range(0)));
+    const std::string& q = queries()[static_cast<std::size_t>(state.range(1))];
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        auto result = d.lexicon->search(q, 20);
+        hits = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetLabel("q=\"" + q + "\" hits=" + std::to_string(hits));
+}
+
+void BM_Reference(benchmark::State& state) {
+    const Data& d = data(static_cast<std::size_t>(state.range(0)));
+    const std::string& q = queries()[static_cast<std::size_t>(state.range(1))];
+    for (auto _ : state) {
+        auto result = suggestions::reference::search(d.entries, q, 20);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetLabel("q=\"" + q + "\"");
+}
+
+std::filesystem::path lexiconFile(std::size_t records) {
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("zk-bench-lexicon-" + std::to_string(::getpid()) + "-" + std::to_string(records) + ".json");
+    if (!std::filesystem::exists(path)) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const LexiconEntry& entry :
+             suggestions::testing::generateLexicon({.records = records, .seed = 42})) {
+            nlohmann::json record = {{"z", entry.z}, {"e", entry.e}};
+            if (entry.t) {
+                record["t"] = *entry.t;
+            }
+            list.push_back(std::move(record));
+        }
+        std::ofstream(path) << nlohmann::json{{"entries", list}}.dump(1);
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& file :
+                 std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+                if (file.path().filename().string().rfind("zk-bench-lexicon-" + std::to_string(::getpid()),
+                                                          0) == 0) {
+                    std::filesystem::remove(file.path(), ignored);
+                }
+            }
+        });
+    }
+    return path;
+}
+
+// Reading and decoding the file into the search-ready lexicon, as the keyboard's background load does.
+void BM_Load(benchmark::State& state) {
+    const auto path = lexiconFile(static_cast<std::size_t>(state.range(0)));
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const auto bytes = foundation::readWholeFile(path);
+        auto lexicon = suggestions::decodeLexicon(*bytes);
+        records = lexicon->size();
+        benchmark::DoNotOptimize(lexicon);
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+}
+
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// Resident memory added by one loaded lexicon, measured after the decoder's temporary buffers are freed.
+void BM_LexiconMemory(benchmark::State& state) {
+    const auto path = lexiconFile(static_cast<std::size_t>(state.range(0)));
+    double added = 0;
+    std::size_t footprint = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::malloc_trim(0);
+        const double before = residentBytes();
+        state.ResumeTiming();
+        std::shared_ptr<const Lexicon> lexicon;
+        {
+            const auto bytes = foundation::readWholeFile(path);
+            lexicon = suggestions::decodeLexicon(*bytes);
+        }
+        state.PauseTiming();
+        ::malloc_trim(0);
+        added = residentBytes() - before;
+        footprint = lexicon->memoryFootprint();
+        lexicon.reset();
+        state.ResumeTiming();
+    }
+    state.counters["added_MiB"] = added / (1024.0 * 1024.0);
+    state.counters["footprint_MiB"] = static_cast<double>(footprint) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK(BM_LexiconMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->ArgsProduct({{10000, 100000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference)
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2);
+
+BENCHMARK_MAIN();
