@@ -1,0 +1,94 @@
+#include "keyboard/controller/KeyboardViewController.h"
+
+#include "platform/foundation/Text.h"
+
+namespace keyboard {
+
+namespace text = foundation::text;
+
+void KeyboardViewController::keyTapped(ui::Button& sender) {
+    auto title = sender.titleForState(ui::ControlState::Normal);
+    if (!title)
+        return;
+    // Automatic capitals are decided at the start of a word only, and change only the inserted letter.
+    bool autoCap = composing.empty() && shouldAutoCapitalize();
+    std::string letter = *title;
+    if (text::firstCharacterIsLetter(letter))
+        letter = (caps || shift || autoCap) ? text::uppercased(letter) : text::lowercased(letter);
+    if (shift && !caps) {
+        shift = false;
+        rebuildKeys();
+    }
+    composing += letter;
+    textDocumentProxy()->insertText(letter);
+    updateSuggestions();
+}
+
+void KeyboardViewController::exactKeyTapped(ui::Button& sender) {
+    auto title = sender.titleForState(ui::ControlState::Normal);
+    if (!title)
+        return;
+    insertExact(*title);
+}
+
+void KeyboardViewController::insertExact(const std::string& value) {
+    if (shift && !caps) {
+        shift = false;
+        rebuildKeys();
+    }
+    composing.clear();
+    textDocumentProxy()->insertText(value);
+    updateSuggestions();
+}
+
+// off -> one-shot shift -> caps lock -> off; no double-tap timing.
+void KeyboardViewController::shiftTapped() {
+    if (caps) {
+        shift = false;
+        caps = false;
+    } else if (shift) {
+        shift = true;
+        caps = true;
+    } else {
+        shift = true;
+    }
+    rebuildKeys();
+}
+
+void KeyboardViewController::backspaceTapped() {
+    if (!composing.empty())
+        composing = text::droppingLastCharacter(composing);
+    textDocumentProxy()->deleteBackward();
+    updateSuggestions();
+}
+
+void KeyboardViewController::spaceTapped() {
+    composing.clear();
+    textDocumentProxy()->insertText(" ");
+    updateSuggestions();
+}
+
+void KeyboardViewController::returnTapped() {
+    composing.clear();
+    textDocumentProxy()->insertText("\n");
+    updateSuggestions();
+    // The field may change its return key or content after a return.
+    refreshInputTraits();
+}
+
+void KeyboardViewController::symbolsTapped() {
+    page = Page::symbols;
+    rebuildKeys();
+}
+
+void KeyboardViewController::emojiTapped() {
+    page = Page::emoji;
+    rebuildKeys();
+}
+
+void KeyboardViewController::abcTapped() {
+    page = Page::letters;
+    rebuildKeys();
+}
+
+} // namespace keyboard
