@@ -100,8 +100,7 @@ void KeyboardHost::resizeWindow() {
         return;
     }
     const ui::Rect frame(0, 0, screenSize_.width, keyboardHeight());
-    window_->setFrame(frame);
-    controller_->view()->setFrame(ui::Rect(0, 0, frame.size.width, frame.size.height));
+    window_->setFrame(frame); // the root view fills the window
     window_->layoutIfNeeded();
 }
 
