@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/foundation/Bundle.h"
+
 namespace suggestions {
 namespace {
 
@@ -94,6 +98,28 @@ TEST(LexiconDecoder, MalformedJsonIsRejectedWithItsPosition) {
     const DecodedLexicon comma =
         decodeLexiconDiagnosing("{\"entries\": [\n  {\"z\": \"a\", \"e\": \"b\",}\n]}");
     EXPECT_EQ(comma.fault->line, 2u);
+}
+
+TEST(LexiconDecoder, TheShippedLexiconLoadsAndShowsEveryRankingPath) {
+    const auto bytes =
+        foundation::readWholeFile(std::string(ZK_SOURCE_DIR) + "/keyboard/resources/suggestions.json");
+    ASSERT_TRUE(bytes.has_value());
+    const auto lexicon = decodeLexicon(*bytes);
+    ASSERT_GE(lexicon->size(), 200u);
+    std::set<std::string> tags;
+    std::string all;
+    for (const LexiconEntry& entry : lexicon->entries()) {
+        tags.insert(entry.t.value_or("(none)"));
+        all += entry.z + "\n";
+    }
+    EXPECT_TRUE(tags.count("w") && tags.count("p") && tags.count("s") && tags.count("(none)"));
+    for (const char* piece : {"ɛ", "ɔ", "ŋ", "\u0300", "\u0301", "\u0303", "\u0304", "á", "ā", " "}) {
+        EXPECT_NE(all.find(piece), std::string::npos) << piece;
+    }
+    const auto hits = lexicon->search("ke", 20);
+    ASSERT_GE(hits.size(), 5u);
+    EXPECT_EQ(hits[0].entry.z, "Kelo");
+    EXPECT_EQ(lexicon->search("lamp", 20)[0].entry.z, "Kelo") << "English finds Zerapi";
 }
 
 } // namespace

@@ -1,0 +1,164 @@
+#include "tools/zerapi-lexicon/LexiconTool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "keyboard/suggestions/LexiconDecoder.h"
+#include "platform/foundation/Bundle.h"
+
+namespace lexicontool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LexiconTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("zk-lexicon-tool-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string write(const std::string& name, const std::string& content) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    struct Outcome {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    Outcome run(const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = lexicontool::run(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    std::vector<suggestions::LexiconEntry> decodedFile(const std::string& path) {
+        return suggestions::decodeLexicon(*foundation::readWholeFile(path))->entries();
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(LexiconTool, CheckSaysWhetherTheKeyboardWouldLoadTheFileAndWhereItFails) {
+    const std::string good = write("good.json", R"({"entries": [{"z": "kelo", "e": "lamp", "t": "w"}]})");
+    Outcome ok = run({"check", good});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, good + ": loads, 1 record\n");
+
+    std::string records;
+    for (int i = 0; i < 12; ++i) {
+        records += "    {\"z\": \"kɛ̀lo\", \"e\": \"lamp\", \"t\": \"w\"},\n";
+    }
+    const std::string bad =
+        write("bad.json", "{\n  \"entries\": [\n" + records +
+                              "    {\"z\": \"ɔba\", \"e\": \"chief\", \"t\": 3}\n  ]\n}\n");
+    Outcome fault = run({"check", bad});
+    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.out, "");
+    EXPECT_NE(fault.err.find(bad + ":15:37: entries[12].t: expected a string or null, found a number\n"),
+              std::string::npos)
+        << fault.err;
+    EXPECT_NE(fault.err.find("not loadable"), std::string::npos);
+
+    Outcome syntax =
+        run({"check", write("syntax.json", "{\"entries\": [\n  {\"z\": \"a\" \"e\": \"b\"}\n]}")});
+    EXPECT_EQ(syntax.status, 1);
+    EXPECT_NE(syntax.err.find("syntax.json:2:"), std::string::npos) << syntax.err;
+    EXPECT_NE(syntax.err.find("not valid JSON"), std::string::npos) << syntax.err;
+
+    Outcome missing = run({"check", (folder_ / "absent.json").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+    EXPECT_EQ(run({"check"}).status, 2);
+    EXPECT_EQ(run({"frobnicate", good}).status, 2);
+}
+
+TEST_F(LexiconTool, ImportWritesTheTableAsALexiconTheKeyboardLoads) {
+    // Columns in any order; quoted cells with commas, quotes and a line break; an empty tag is no tag;
+    // marks and letters kept code point for code point.
+    const std::string csv = write("words.csv", "\xEF\xBB\xBF"
+                                               "t,z,e\r\n"
+                                               "w,Kelo,lamp\r\n"
+                                               ",\"kɛ́ŋ, kɛ́ŋ\",\"to \"\"shine\"\"\"\r\n"
+                                               "\r\n"
+                                               "p,ɔba nyi,\"the chief's\nhouse\"\r\n");
+    const std::string out = (folder_ / "out.json").string();
+    Outcome imported = run({"import", "-o", out, csv});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(decodedFile(out),
+              (std::vector<suggestions::LexiconEntry>{{"Kelo", "lamp", "w"},
+                                                      {"kɛ́ŋ, kɛ́ŋ", "to \"shine\"", std::nullopt},
+                                                      {"ɔba nyi", "the chief's\nhouse", "p"}}));
+    EXPECT_EQ(run({"check", out}).status, 0);
+
+    const std::string tsv = write("words.tsv", "z\te\nŋa\tto be\n");
+    Outcome toStdout = run({"import", tsv});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(suggestions::decodeLexicon(toStdout.out)->entries(),
+              (std::vector<suggestions::LexiconEntry>{{"ŋa", "to be", std::nullopt}}));
+}
+
+TEST_F(LexiconTool, ImportRejectsABadTableAndLeavesTheOutputAlone) {
+    const std::string out = write("out.json", "previous content");
+    struct Case {
+        std::string name;
+        std::string table;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"noheader.csv", "kelo,lamp\n", "words.csv:1: unknown column \"kelo\""},
+        {"noe.csv", "z,t\nkelo,w\n", ":1: no column \"e\""},
+        {"cells.csv", "z,e,t\nkelo,lamp\nɔba,chief,w,x\n", ":2: expected 3 cells, found 2"},
+        {"quote.csv", "z,e\nkelo,\"lamp\nɔba,chief\n", ":2: a quoted cell is never closed"},
+        {"empty.tsv", "z\te\n\tlamp\n", ":2: the cell z is empty"},
+        {"utf8.csv", "z,e\nkelo,lamp\nk\xC3,x\n", ":3: not valid UTF-8"},
+        {"words.txt", "z,e\nkelo,lamp\n", "must end in .csv or .tsv"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name == "noheader.csv" ? "words.csv" : c.name;
+        Outcome result = run({"import", "-o", out, write(name, c.table)});
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+        EXPECT_EQ(*foundation::readWholeFile(out), "previous content") << c.name;
+    }
+    // Nothing but the inputs and the untouched output is left in the folder.
+    for (const auto& file : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(file.path().filename().string().find(".tmp-"), std::string::npos) << file.path();
+    }
+    EXPECT_EQ(run({"import"}).status, 2);
+    EXPECT_EQ(run({"import", "-o"}).status, 2);
+}
+
+TEST_F(LexiconTool, StatsCountsTagsAndPairsShownOnce) {
+    const std::string file = write("lexicon.json", R"({"entries": [
+        {"z": "Kelo", "e": "lamp", "t": "w"},
+        {"z": "kelo na", "e": "lamp oil", "t": "p"},
+        {"z": "KELO", "e": "Lamp", "t": "p"},
+        {"z": "la sɛ", "e": "goodbye", "t": "s"},
+        {"z": "ŋa", "e": "to be"},
+        {"z": "ŋa", "e": "to be", "t": "x"}
+    ]})");
+    Outcome result = run({"stats", file});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(": 6 records\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("tags: w 1, p 2, s 1, other 1, none 1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("duplicates: 2 records repeat"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("entries[2] \"KELO\" / \"Lamp\" repeats entries[0] \"Kelo\" / \"lamp\""),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(run({"stats", write("bad.json", "[]")}).status, 1);
+}
+
+} // namespace
+} // namespace lexicontool
