@@ -83,6 +83,8 @@ void LayoutConstraint::setActive(bool active) {
         if (b && b != a)
             b->constraints_.push_back(self);
         active_ = true;
+        static std::uint64_t activations = 0;
+        activationOrder_ = ++activations;
         invalidate();
     } else {
         invalidate();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -55,6 +56,10 @@ public:
     // identifier and tag, never by the text they show.
     std::string description() const;
 
+    // Increases with every activation: when required constraints contradict each other, the one
+    // activated last is the one not met, as it is the one that broke the set.
+    std::uint64_t activationOrder() const { return activationOrder_; }
+
 private:
     void invalidate() const;
 
@@ -65,6 +70,7 @@ private:
     double constant_;
     LayoutPriority priority_ = Priority::Required;
     bool active_ = false;
+    std::uint64_t activationOrder_ = 0;
     std::string identifier_;
 };
 

@@ -50,6 +50,9 @@ public:
     static void layout(View& root);
     // The smallest size view's constraints and content allow, ignoring its superview.
     static Size fittingSize(const View& view);
+
+private:
+    class Pass;
 };
 
 } // namespace ui
