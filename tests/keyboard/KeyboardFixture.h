@@ -1,0 +1,288 @@
+#pragma once
+
+// A keyboard as a user meets it: a host with a real in-memory text document, a manual clock on the main
+// queue, and a KeyboardViewController (made with std::make_shared, as the host does) loaded and shown in
+// a 390 x 844 portrait screen. The keyboard's view sits at the bottom of a screen-sized window, as on
+// the phone, with its height decided by its own height constraint. Keys are found by their titles and
+// tapped at their laid-out centres through the window's hit testing.
+//
+//     KeyboardFixture kb;
+//     kb.tap("k");
+//     EXPECT_EQ(kb.text(), "K");
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "keyboard/controller/KeyboardViewController.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/host/TextDocument.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SelectionFeedbackGenerator.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+
+namespace keyboard::testing {
+
+// Every view of the tree under root (root included), depth first in subview order.
+inline void forEachView(ui::View& root, const std::function<void(ui::View&)>& visit) {
+    visit(root);
+    for (const auto& child : root.subviews())
+        forEachView(*child, visit);
+}
+
+// Whether the view and all its ancestors are shown.
+inline bool isShown(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview())
+        if (v->isHidden())
+            return false;
+    return true;
+}
+
+class KeyboardFixture {
+public:
+    struct Options {
+        ui::Size screen{390, 844};
+        ui::UserInterfaceStyle style = ui::UserInterfaceStyle::Light;
+        std::string text; // initial document text (cursor at the end)
+        std::optional<host::KeyboardType> keyboardType = host::KeyboardType::Default;
+        std::optional<host::ReturnKeyType> returnKeyType = host::ReturnKeyType::Default;
+        bool useCoderInitialiser = false;
+    };
+
+    KeyboardFixture()
+        : KeyboardFixture(Options{}) {}
+
+    explicit KeyboardFixture(Options options)
+        : options_(std::move(options)) {
+        foundation::drainDueWork(); // nothing left over from an earlier test
+        foundation::MainQueue::shared().reset();
+        clock = std::make_shared<foundation::ManualClock>(1000.0);
+        foundation::MainQueue::shared().setClock(clock);
+        // Recents and other defaults go to a private folder, never the user's own.
+        defaultsDir_ = std::filesystem::temp_directory_path() /
+                       ("zk-keyboard-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(defaultsDir_);
+        foundation::UserDefaults::setDirectoryOverride(defaultsDir_);
+        ui::SelectionFeedbackGenerator::resetCount();
+
+        document = std::make_shared<host::TextDocument>(options_.text);
+        document->setKeyboardType(options_.keyboardType);
+        document->setReturnKeyType(options_.returnKeyType);
+        controller = options_.useCoderInitialiser
+                         ? std::make_shared<KeyboardViewController>(KeyboardViewController::Coder{})
+                         : std::make_shared<KeyboardViewController>();
+        controller->setTextDocument(document);
+        observe();
+        present();
+    }
+
+    ~KeyboardFixture() {
+        if (document)
+            document->removeObserver(observerId_);
+        window.reset();
+        controller.reset();
+        foundation::GlobalQueue::userInitiated().waitUntilIdle();
+        foundation::MainQueue::shared().reset();
+        foundation::MainQueue::shared().setClock(std::make_shared<foundation::SystemClock>());
+        foundation::UserDefaults::setDirectoryOverride(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(defaultsDir_, ignored);
+    }
+
+    KeyboardFixture(const KeyboardFixture&) = delete;
+    KeyboardFixture& operator=(const KeyboardFixture&) = delete;
+
+    // ---- Lifecycle, as the system drives it ---------------------------------------------------------
+
+    // Sets the screen, loads the view (first time), appears and lays out.
+    void present() {
+        ui::Screen::main().setBounds({0, 0, options_.screen.width, options_.screen.height});
+        controller->setTraitCollection(ui::TraitCollection::withStyle(options_.style));
+        controller->view();
+        controller->viewWillAppear(false);
+        if (!window) {
+            window =
+                std::make_shared<ui::Window>(ui::Rect(0, 0, options_.screen.width, options_.screen.height));
+            window->setTraitCollection(ui::TraitCollection::withStyle(options_.style));
+            window->setRootViewController(controller);
+            const auto& root = controller->view();
+            root->setTranslatesAutoresizingMaskIntoConstraints(false);
+            ui::LayoutConstraint::activate({
+                root->leadingAnchor().equalTo(window->leadingAnchor()),
+                root->trailingAnchor().equalTo(window->trailingAnchor()),
+                root->bottomAnchor().equalTo(window->bottomAnchor()),
+            });
+            window->makeKeyAndVisible();
+        }
+        settle();
+    }
+
+    // Runs what is due on the queues and lays the window out.
+    void settle() {
+        foundation::drainDueWork();
+        window->layoutIfNeeded();
+    }
+
+    void advance(double seconds) {
+        clock->advance(seconds);
+        settle();
+    }
+
+    void setStyle(ui::UserInterfaceStyle style) {
+        options_.style = style;
+        window->setTraitCollection(ui::TraitCollection::withStyle(style));
+        controller->setTraitCollection(ui::TraitCollection::withStyle(style));
+        settle();
+    }
+
+    // ---- Finding and touching keys ------------------------------------------------------------------
+
+    // Shown buttons whose normal title is exactly title, in tree order.
+    std::vector<std::shared_ptr<ui::Button>> buttons(const std::string& title) const {
+        std::vector<std::shared_ptr<ui::Button>> found;
+        forEachView(*controller->view(), [&](ui::View& v) {
+            auto* b = dynamic_cast<ui::Button*>(&v);
+            if (b && isShown(*b) && b->titleForState(ui::ControlState::Normal) == title)
+                found.push_back(std::static_pointer_cast<ui::Button>(b->shared_from_this()));
+        });
+        return found;
+    }
+
+    // The one shown key with this title; fails the test if there is none.
+    std::shared_ptr<ui::Button> key(const std::string& title) const {
+        auto found = buttons(title);
+        EXPECT_FALSE(found.empty()) << "no key titled \"" << title << "\"";
+        return found.empty() ? nullptr : found.front();
+    }
+
+    bool hasKey(const std::string& title) const { return !buttons(title).empty(); }
+
+    // The centre of a view in window coordinates, after layout.
+    ui::Point centerOf(const ui::View& view) const {
+        window->layoutIfNeeded();
+        return view.convertPoint(view.bounds().center(), nullptr);
+    }
+
+    // Brings a key into view if its scroll view has scrolled it away (a user would scroll first).
+    void scrollIntoView(const ui::View& view) {
+        window->layoutIfNeeded();
+        for (ui::View* v = view.superview(); v; v = v->superview()) {
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v)) {
+                ui::Rect r = view.convertRect(view.bounds(), scroll);
+                ui::Rect visible = scroll->bounds();
+                ui::Point offset = scroll->contentOffset();
+                if (r.minX() < visible.minX())
+                    offset.x -= visible.minX() - r.minX();
+                else if (r.maxX() > visible.maxX())
+                    offset.x += r.maxX() - visible.maxX();
+                if (r.minY() < visible.minY())
+                    offset.y -= visible.minY() - r.minY();
+                else if (r.maxY() > visible.maxY())
+                    offset.y += r.maxY() - visible.maxY();
+                scroll->setContentOffset(offset);
+                window->layoutIfNeeded();
+            }
+        }
+    }
+
+    void touch(ui::TouchPhase phase, ui::Point at) { window->sendTouch(1, phase, at); }
+
+    // A tap at the key's laid-out centre through hit testing.
+    void tap(const std::string& title) {
+        auto k = key(title);
+        ASSERT_TRUE(k);
+        tapView(*k);
+    }
+
+    void tapView(const ui::View& view) {
+        scrollIntoView(view);
+        ui::Point p = centerOf(view);
+        touch(ui::TouchPhase::Began, p);
+        touch(ui::TouchPhase::Ended, p);
+        settle();
+    }
+
+    // Taps each character's key in turn ("k", "e" ...); " " taps space.
+    void type(const std::vector<std::string>& keys) {
+        for (const auto& k : keys)
+            tap(k == " " ? "space" : k);
+    }
+
+    // Puts a finger down on the key and holds it for the given time.
+    ui::Point press(const std::string& title, double seconds) {
+        auto k = key(title);
+        if (!k)
+            return {};
+        scrollIntoView(*k);
+        ui::Point p = centerOf(*k);
+        touch(ui::TouchPhase::Began, p);
+        advance(seconds);
+        return p;
+    }
+
+    void move(ui::Point to) {
+        touch(ui::TouchPhase::Moved, to);
+        settle();
+    }
+
+    void lift(ui::Point at) {
+        touch(ui::TouchPhase::Ended, at);
+        settle();
+    }
+
+    // ---- The document --------------------------------------------------------------------------------
+
+    std::string text() const { return document->text(); }
+
+    // The host (the app or the user) changes the field: the keyboard hears of it as the system tells it.
+    void hostSetsText(const std::string& text) {
+        document->setText(text, host::EditOrigin::Host);
+        settle();
+    }
+
+    std::shared_ptr<foundation::ManualClock> clock;
+    std::shared_ptr<host::TextDocument> document;
+    std::shared_ptr<KeyboardViewController> controller;
+    std::shared_ptr<ui::Window> window;
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+
+    void observe() {
+        std::weak_ptr<KeyboardViewController> weak = controller;
+        observerId_ =
+            document->addObserver([weak](const host::TextDocument&, const host::DocumentChange& change) {
+                if (change.origin != host::EditOrigin::Host)
+                    return;
+                auto c = weak.lock();
+                if (!c)
+                    return;
+                auto proxy = c->textDocumentProxy();
+                if (change.phase == host::DocumentChange::Phase::Will)
+                    c->textWillChange(proxy.get());
+                else
+                    c->textDidChange(proxy.get());
+            });
+    }
+
+    Options options_;
+    std::filesystem::path defaultsDir_;
+    host::TextDocument::ObserverId observerId_ = 0;
+};
+
+} // namespace keyboard::testing
