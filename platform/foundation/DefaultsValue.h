@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -21,10 +22,10 @@ public:
     DefaultsValue(std::nullptr_t) {}
     DefaultsValue(bool value)
         : storage_(value) {}
-    DefaultsValue(int value)
+    // Every integer type (int, std::int64_t, std::size_t, ...) is kept as a 64-bit integer.
+    template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) DefaultsValue(T value)
         : storage_(static_cast<std::int64_t>(value)) {}
-    DefaultsValue(std::int64_t value)
-        : storage_(value) {}
     DefaultsValue(double value)
         : storage_(value) {}
     DefaultsValue(std::string value)
