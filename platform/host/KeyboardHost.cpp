@@ -39,10 +39,12 @@ void KeyboardHost::observe() {
 
 void KeyboardHost::present(ui::Size screenSize, std::optional<ui::TraitCollection> traits) {
     screenSize_ = screenSize;
+    // The view exists before the first trait change arrives, as when a system host adds it to its
+    // window: a controller may rebuild its views from traitCollectionDidChange.
+    controller_->view(); // loads the view and runs viewDidLoad the first time
     if (traits || !traitsSet_) {
         setTraitCollection(traits.value_or(ui::TraitCollection::withStyle(ui::UserInterfaceStyle::Light)));
     }
-    controller_->view(); // loads the view and runs viewDidLoad the first time
     controller_->viewWillAppear(false);
     if (!window_) {
         window_ = std::make_shared<ui::Window>();

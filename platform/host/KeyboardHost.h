@@ -34,11 +34,10 @@ public:
     // The window holding the keyboard's view; created by present().
     const std::shared_ptr<ui::Window>& window() const { return window_; }
 
-    // Shows the keyboard on a screen of the given size: sets the traits (if given; light the first
-    // time when not), loads the view (viewDidLoad
-    // runs once), calls viewWillAppear, sizes the window to the screen's width and the height the
-    // controller prefers (preferredContentSize, else kDefaultKeyboardHeight), lays it out, then calls
-    // viewDidAppear.
+    // Shows the keyboard on a screen of the given size: loads the view (viewDidLoad runs once), sets
+    // the traits (if given; light the first time when not), calls viewWillAppear, sizes the window to
+    // the screen's width and the height the controller prefers (preferredContentSize, else
+    // kDefaultKeyboardHeight), lays it out, then calls viewDidAppear.
     void present(ui::Size screenSize, std::optional<ui::TraitCollection> traits = std::nullopt);
     // Hides the keyboard (viewWillDisappear, viewDidDisappear).
     void dismiss();

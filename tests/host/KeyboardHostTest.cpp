@@ -46,7 +46,7 @@ TEST(KeyboardHostTest, LifecycleRunsInTheSystemsOrder) {
     keyboardHost.setTraitCollection(ui::TraitCollection::withStyle(ui::UserInterfaceStyle::Dark));
     keyboardHost.transition({844, 390});
     keyboardHost.present({844, 390});
-    EXPECT_EQ(controller->calls, (std::vector<std::string>{"light", "viewDidLoad", "viewWillAppear", "dark",
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"viewDidLoad", "light", "viewWillAppear", "dark",
                                                            "viewWillTransition 844", "alongside",
                                                            "completion", "viewWillAppear"}));
     EXPECT_EQ(keyboardHost.keyboardHeight(), 291);
