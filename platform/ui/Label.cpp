@@ -22,7 +22,7 @@ void Label::setText(std::string text) {
         return;
     text_ = std::move(text);
     attributedText_.reset();
-    invalidateIntrinsicContentSize();
+    textChanged();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
@@ -31,14 +31,14 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     if (attributedText_)
         text_ = attributedText_->string();
-    invalidateIntrinsicContentSize();
+    textChanged();
 }
 
 void Label::setFont(const Font& font) {
     if (font == font_)
         return;
     font_ = font;
-    invalidateIntrinsicContentSize();
+    textChanged();
 }
 
 void Label::setTextColor(const Color& color) {
@@ -50,7 +50,7 @@ void Label::setNumberOfLines(int lines) {
     if (lines == numberOfLines_)
         return;
     numberOfLines_ = std::max(0, lines);
-    invalidateIntrinsicContentSize();
+    textChanged();
 }
 
 void Label::setTextAlignment(TextAlignment alignment) {
@@ -74,18 +74,29 @@ TextLayout::Style Label::textStyle(double width) const {
     return style;
 }
 
+void Label::textChanged() {
+    intrinsic_.reset();
+    measuredWidth_ = -1;
+    invalidateIntrinsicContentSize();
+}
+
 Size Label::intrinsicContentSize() const {
-    if (text().empty())
-        return {0, 0};
-    return TextLayout::measure(displayedText(), textStyle(TextLayout::unlimited));
+    if (!intrinsic_)
+        intrinsic_ = text().empty() ? Size{0, 0}
+                                    : TextLayout::measure(displayedText(), textStyle(TextLayout::unlimited));
+    return *intrinsic_;
 }
 
 double Label::intrinsicHeightForWidth(double width) const {
     if (text().empty())
         return 0;
-    if (numberOfLines_ == 1 || !std::isfinite(width))
+    if (numberOfLines_ == 1 || !std::isfinite(width) || width >= intrinsicContentSize().width)
         return intrinsicContentSize().height;
-    return TextLayout::measure(displayedText(), textStyle(std::max(1.0, width))).height;
+    if (width != measuredWidth_) {
+        measuredWidth_ = width;
+        measuredHeight_ = TextLayout::measure(displayedText(), textStyle(std::max(1.0, width))).height;
+    }
+    return measuredHeight_;
 }
 
 } // namespace ui

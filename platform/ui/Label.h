@@ -42,12 +42,18 @@ public:
     double intrinsicHeightForWidth(double width) const override;
 
 private:
+    void textChanged();
+
     std::string text_;
     std::optional<AttributedString> attributedText_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::label();
     int numberOfLines_ = 1;
     TextAlignment alignment_ = TextAlignment::Natural;
+    // Measurements of the current text, font and lines (layout asks many times per pass).
+    mutable std::optional<Size> intrinsic_;
+    mutable double measuredWidth_ = -1;
+    mutable double measuredHeight_ = 0;
 };
 
 } // namespace ui
