@@ -1,31 +1,19 @@
-// The toolkit's small value types and wiring: target-action bookkeeping, attributed strings,
-// colours, trait inheritance and view-controller lifecycle.
+// Buttons' titles and target-action wiring (touch handling is in WindowTouchTest).
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
 struct Controller : ui::ViewController {
     int taps = 0;
     int shifts = 0;
-    int presses = 0;
-    int loads = 0;
-    std::vector<const ui::TraitCollection*> changes;
     void keyTapped(ui::Button&) { ++taps; }
     void shiftTapped() { ++shifts; }
-    void handleLongPress(ui::LongPressGestureRecognizer&) { ++presses; }
-    void viewDidLoad() override { ++loads; }
-    void traitCollectionDidChange(const ui::TraitCollection* previous) override {
-        changes.push_back(previous);
-    }
 };
 
 TEST(ButtonActions, TargetsAreNamedHeldWeaklyAndFiredOncePerEvent) {
@@ -55,23 +43,33 @@ TEST(ButtonActions, TargetsAreNamedHeldWeaklyAndFiredOncePerEvent) {
     EXPECT_EQ(handled, 2);
 }
 
-TEST(ButtonActions, TitlesFallBackToNormal) {
+TEST(ButtonTitles, StatesFallBackToNormalAndDriveTheTitleLabel) {
     auto button = ui::Button::make();
     EXPECT_FALSE(button->titleForState(ui::ControlState::Normal).has_value());
     button->setTitle("q", ui::ControlState::Normal);
     EXPECT_EQ(button->titleForState(ui::ControlState::Highlighted), "q");
     EXPECT_EQ(button->titleLabel()->text(), "q");
-}
 
-TEST(LongPressWiring, SelectorIsRecorded) {
-    auto controller = std::make_shared<Controller>();
-    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
-        controller, "handleLongPress:", &Controller::handleLongPress);
-    auto button = ui::Button::make();
-    button->addGestureRecognizer(press);
-    EXPECT_EQ(press->view(), button.get());
-    ASSERT_EQ(press->targets().size(), 1u);
-    EXPECT_EQ(press->targets()[0].selector, "handleLongPress:");
+    ui::Color brown(0.145, 0.114, 0.082);
+    button->setTitleColor(brown);
+    EXPECT_EQ(button->titleLabel()->textColor(), brown);
+    EXPECT_EQ(button->titleColorForState(ui::ControlState::Disabled), brown);
+
+    // An attributed title takes precedence in the label; the plain title stays the key's value.
+    ui::AttributedString two("kelo\n", {ui::Font::systemFont(15, ui::FontWeight::Semibold), brown});
+    two.append("walk", {ui::Font::systemFont(12), std::nullopt});
+    button->setAttributedTitle(two);
+    EXPECT_EQ(button->titleLabel()->text(), "kelo\nwalk");
+    EXPECT_EQ(button->titleForState(), "q");
+
+    // Intrinsic size: the title's plus the content insets; the title is centred in what is left.
+    button->titleLabel()->setNumberOfLines(2);
+    button->setContentEdgeInsets({4, 10, 4, 10});
+    ui::Size text = button->titleLabel()->intrinsicContentSize();
+    EXPECT_EQ(button->intrinsicContentSize(), (ui::Size{text.width + 20, text.height + 8}));
+    button->setFrame({0, 0, text.width + 60, 60});
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->titleLabel()->frame(), ui::Rect(30, (60 - text.height) / 2, text.width, text.height));
 }
 
 } // namespace
