@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/View.h"
 
@@ -81,7 +82,8 @@ void Renderer::drawTree(cairo_t* cr, const ui::View& view) const {
     }
 
     cairo_save(cr);
-    if (view.clipsToBounds()) {
+    // A scroll view is a window onto its content: it always clips, as the platform's does by default.
+    if (view.clipsToBounds() || dynamic_cast<const ui::ScrollView*>(&view)) {
         roundedRectangle(cr, 0, 0, size.width, size.height, radius);
         cairo_clip(cr);
     }

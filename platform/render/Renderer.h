@@ -4,7 +4,8 @@
 //
 // What is drawn, per view, back to front: its layer's shadow, its background (with the layer's corner
 // radius), its content (a label's text, an image view's image), its subviews (moved by a scroll view's
-// content offset; clipped to the rounded bounds when the view clips), and last its layer's border.
+// content offset; clipped to the rounded bounds when the view clips, and always for scroll views), and
+// last its layer's border.
 // Hidden views and fully transparent ones are skipped with their subtrees; a partly transparent view is
 // drawn into a group and composited with its alpha.
 //

@@ -1,0 +1,160 @@
+#pragma once
+
+// A device screen with a host app's text field and the keyboard extension at the bottom: the part of the
+// simulator that knows no SDL. The window (SimulatorWindow) and the script mode (ScriptRunner) drive it.
+//
+// The host side follows the text input host's rules: the keyboard module's principal class is
+// instantiated once per activation (appear after disappear makes a new controller); the controller gets
+// viewDidLoad, traits, viewWillAppear in that order; field changes made by the host (text, cursor,
+// traits) reach a shown keyboard as textWillChange/textDidChange; style changes as a new trait
+// collection; rotation and device changes as a size transition.
+//
+// Time: in virtual-time mode the main queue runs on a ManualClock that only advance() moves; settle()
+// runs the background work already started and the main-queue work due now.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/host/TextInputTraits.h"
+#include "platform/render/Renderer.h"
+#include "platform/sim/Device.h"
+#include "platform/ui/Geometry.h"
+
+namespace foundation {
+class ManualClock;
+}
+namespace host {
+class TextDocument;
+class InputViewController;
+} // namespace host
+namespace ui {
+class Button;
+class View;
+class Window;
+} // namespace ui
+
+namespace sim {
+
+class KeyboardModule;
+
+struct SimulatorOptions {
+    Device device = allDevices().front();
+    bool landscape = false;
+    bool dark = false;
+    std::filesystem::path bundleFolder;           // the keyboard module's bundle
+    std::optional<std::filesystem::path> lexicon; // replaces the bundle's suggestions.json
+    std::optional<std::filesystem::path> defaultsDirectory;
+    bool virtualTime = true;
+};
+
+class Simulator {
+public:
+    // Loads the module and prepares the screen; nullptr with a message in error on failure.
+    static std::unique_ptr<Simulator> create(const SimulatorOptions& options, std::string& error);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Screen.
+    const Device& device() const { return device_; }
+    bool isLandscape() const { return landscape_; }
+    bool isDark() const { return dark_; }
+    ui::Size screenSize() const;
+    void setDark(bool dark);
+    void rotate();
+    void setDevice(const Device& device);
+
+    // The host app's field. Every change here is a host-side change.
+    host::TextDocument& document() { return *document_; }
+    void setFieldText(std::string text, std::optional<std::size_t> cursor);
+    void setCursor(std::size_t characters);
+    void setKeyboardType(std::optional<host::KeyboardType> type);
+    void setReturnKeyType(std::optional<host::ReturnKeyType> type);
+    void setSecure(bool secure);
+    // Where the field is drawn, in screen points; a touch there moves the cursor.
+    ui::Rect fieldFrame() const;
+    // The character position nearest a point of the field (for clicks).
+    std::size_t characterIndexAt(ui::Point screenPoint) const;
+
+    // The keyboard.
+    void appear();
+    void disappear();
+    bool isKeyboardShown() const { return shown_; }
+    // The current activation's controller (nullptr before the first appear).
+    const std::shared_ptr<host::InputViewController>& controller() const { return controller_; }
+    ui::Window& window() { return *window_; }
+    ui::Rect keyboardFrame() const;
+
+    // One finger on the screen, in screen points. A touch that goes down in the field moves the cursor;
+    // one on the keyboard goes to the keyboard's window.
+    void touchDown(ui::Point point);
+    void touchMove(ui::Point point);
+    void touchUp();
+    void touchCancel();
+    bool isTouching() const { return touching_; }
+    std::optional<ui::Point> touchLocation() const { return touchPoint_; }
+
+    // The index-th visible key titled title, in view-tree order, scrolled into view as a user would;
+    // nullptr if there is none. Its centre in screen points is keyCentre().
+    ui::Button* findKey(std::string_view title, std::size_t index);
+    ui::Button* findTag(std::int64_t tag);
+    // The buttons of the suggestion bar's candidate strip, best hit first.
+    std::vector<ui::Button*> candidateButtons();
+    // Scrolls every scroll view around the view so that its centre is visible.
+    void scrollIntoView(ui::View& view);
+    ui::Point centreOnScreen(const ui::View& view);
+
+    // Time.
+    bool hasVirtualTime() const { return clock_ != nullptr; }
+    void advance(double seconds);
+    // Virtual time: runs the background work already started and the main-queue work due now.
+    // Real time: the same as pump().
+    void settle();
+    // Real time (the window's loop has run the main queue): places the keyboard at the height it asks for.
+    void pump();
+
+    // `print WHAT` values; nullopt for an unknown WHAT.
+    std::optional<nlohmann::json> describe(std::string_view what);
+    static const std::vector<std::string>& describableAspects();
+
+    // Drawing: the device screen, in screen points (origin top-left).
+    void draw(cairo_t* cr, double scale);
+    render::SurfacePtr screenshot(double scale = 2);
+    // True when something changed since the last draw.
+    bool needsDisplay() const;
+
+private:
+    Simulator() = default;
+    void applyScreen();
+    void placeKeyboard();
+    void transitionToScreen();
+    void drawField(cairo_t* cr);
+
+    std::unique_ptr<KeyboardModule> module_;
+    std::shared_ptr<foundation::ManualClock> clock_;
+    std::shared_ptr<host::TextDocument> document_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<host::InputViewController> controller_;
+    Device device_;
+    bool landscape_ = false;
+    bool dark_ = false;
+    bool shown_ = false;
+    bool touching_ = false;
+    bool touchInKeyboard_ = false;
+    bool selecting_ = false;
+    std::optional<ui::Point> touchPoint_;
+    std::size_t selectionAnchor_ = 0;
+    std::int64_t nextTouchId_ = 1;
+    bool dirty_ = true;
+    std::filesystem::path temporaryBundle_;
+};
+
+} // namespace sim
