@@ -1,23 +1,125 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
-// Placeholder until skin tones and recents are built: no emoji has a long press, and the recents are an
-// empty list that is neither read nor written.
+#include <algorithm>
+#include <string_view>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+
+// Skin tones and the recent emoji. An emoji of skinToneBases carries a long press that opens the shared
+// variation popup with the plain emoji and its five toned forms. Every emoji inserted from the page goes
+// to the front of the recents, which live in the extension's own user defaults: read once per controller,
+// written whole after every insertion.
 namespace keyboard {
 
-void KeyboardViewController::attachEmojiVariation(const std::shared_ptr<ui::Button>&, const std::string&) {}
+namespace {
 
-void KeyboardViewController::handleEmojiLongPress(ui::LongPressGestureRecognizer&) {}
+constexpr std::string_view emojiIdentifierPrefix = "emoji:";
+constexpr double longPressSeconds = 0.35;
+constexpr std::int64_t skinTonePopupColumns = 6;
+
+} // namespace
+
+void KeyboardViewController::attachEmojiVariation(const std::shared_ptr<ui::Button>& button,
+                                                  const std::string& emoji) {
+    button->setAccessibilityIdentifier(std::string(emojiIdentifierPrefix) + emoji);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        sharedSelf(), "handleEmojiLongPress:", &KeyboardViewController::handleEmojiLongPress);
+    press->setMinimumPressDuration(longPressSeconds);
+    // Recognising the press cancels the cell's touch, so its tap does not insert the plain emoji as well.
+    press->setCancelsTouchesInView(true);
+    button->addGestureRecognizer(press);
+}
+
+void KeyboardViewController::handleEmojiLongPress(ui::LongPressGestureRecognizer& recognizer) {
+    auto* buttonView = dynamic_cast<ui::Button*>(recognizer.view());
+    if (!buttonView)
+        return;
+    const std::string& identifier = buttonView->accessibilityIdentifier();
+    if (!identifier.starts_with(emojiIdentifierPrefix))
+        return;
+    const std::string emoji = identifier.substr(emojiIdentifierPrefix.size());
+    if (!skinToneBases.contains(emoji))
+        return;
+
+    // The plain emoji, then each tone appended after the whole text (after the last part of a sequence).
+    std::vector<std::string> values{emoji};
+    for (const auto& modifier : skinToneModifiers)
+        values.push_back(emoji + modifier);
+
+    switch (recognizer.state()) {
+    case ui::GestureRecognizerState::Began: {
+        auto button = std::static_pointer_cast<ui::Button>(buttonView->shared_from_this());
+        showVariationPopup(button, values, skinTonePopupColumns);
+        break;
+    }
+    case ui::GestureRecognizerState::Changed:
+        updateVariationSelection(recognizer.locationInView(view().get()));
+        break;
+    case ui::GestureRecognizerState::Ended: {
+        updateVariationSelection(recognizer.locationInView(view().get()));
+        std::string chosen;
+        if (variationSelectedIndex >= 0 &&
+            variationSelectedIndex < static_cast<std::int64_t>(variationValues.size()))
+            chosen = variationValues[static_cast<std::size_t>(variationSelectedIndex)];
+        else if (!variationValues.empty())
+            chosen = variationValues.front();
+        else
+            chosen = values.front();
+        dismissVariationPopup();
+        insertEmoji(chosen);
+        break;
+    }
+    case ui::GestureRecognizerState::Cancelled:
+    case ui::GestureRecognizerState::Failed:
+        dismissVariationPopup();
+        break;
+    default:
+        break;
+    }
+}
 
 void KeyboardViewController::insertEmoji(const std::string& emoji) {
     insertExact(emoji);
     addRecent(emoji);
+    if (emojiCategory != 0)
+        return;
+    // The tapped cell is still handling its touch: rebuild once this event is over, not inside it.
+    std::weak_ptr<KeyboardViewController> weak = weakSelf();
+    foundation::MainQueue::shared().async([weak] {
+        if (auto controller = weak.lock())
+            controller->rebuildKeys();
+    });
 }
 
-void KeyboardViewController::addRecent(const std::string&) {}
+void KeyboardViewController::addRecent(const std::string& emoji) {
+    std::vector<std::string> list = recentEmojis();
+    std::erase(list, emoji);
+    list.insert(list.begin(), emoji);
+    if (static_cast<std::int64_t>(list.size()) > recentsMax)
+        list.resize(static_cast<std::size_t>(recentsMax));
+    recentEmojisStorage = list;
+    foundation::UserDefaults::standard().setObject(recentsDefaultsKey, foundation::DefaultsValue(list));
+}
 
 const std::vector<std::string>& KeyboardViewController::recentEmojis() {
-    if (!recentEmojisStorage)
-        recentEmojisStorage.emplace();
+    if (recentEmojisStorage)
+        return *recentEmojisStorage;
+    std::vector<std::string> list;
+    auto stored = foundation::UserDefaults::standard().objectForKey(recentsDefaultsKey);
+    if (stored && stored->isArray()) {
+        for (const auto& element : stored->asArray()) {
+            // One element of another kind discards the whole value; the next insertion replaces it.
+            if (!element.isString()) {
+                list.clear();
+                break;
+            }
+            list.push_back(element.asString());
+        }
+    }
+    if (static_cast<std::int64_t>(list.size()) > recentsMax)
+        list.resize(static_cast<std::size_t>(recentsMax));
+    recentEmojisStorage = std::move(list);
     return *recentEmojisStorage;
 }
 
