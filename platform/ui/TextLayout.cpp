@@ -192,3 +192,11 @@ std::size_t TextLayout::cacheSize() {
 }
 
 } // namespace ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its configuration and caches for the life of the process (Pango never releases
+// the default font map), which LeakSanitizer would report from every program that measures text.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+#endif
