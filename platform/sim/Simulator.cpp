@@ -119,6 +119,8 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
         sim->clock_ = std::make_shared<foundation::ManualClock>(0.0);
         foundation::MainQueue::shared().setClock(sim->clock_);
     }
+    // `print haptics` counts this session's selection haptics.
+    ui::SelectionFeedbackGenerator::resetCount();
     sim->device_ = options.device;
     sim->landscape_ = options.landscape;
     sim->dark_ = options.dark;
