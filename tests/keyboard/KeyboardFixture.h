@@ -22,6 +22,7 @@
 
 #include "keyboard/controller/KeyboardViewController.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/TextDocument.h"
 #include "platform/ui/Button.h"
