@@ -1,21 +1,111 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
 #include "platform/foundation/Text.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 
-// Placeholder until the candidate bar is built: only the hint of the empty bar is shown.
 namespace keyboard {
 
-void KeyboardViewController::renderCandidates(const std::vector<MatchItem>&, std::string_view query) {
-    auto old = candidatesStack->arrangedSubviews();
+namespace {
+
+const ui::Color buttonLight(1, 1, 1);
+const ui::Color buttonDark(0.141, 0.114, 0.078);
+const ui::Color borderLight(0.847, 0.776, 0.671);
+const ui::Color borderDark(0.275, 0.227, 0.173);
+const ui::Color mainWordLight(0.145, 0.114, 0.082);
+const ui::Color mainWordDark(0.969, 0.945, 0.902);
+const ui::Color meaningLight(0.541, 0.478, 0.392);
+const ui::Color meaningDark(0.659, 0.6, 0.518);
+const ui::Color hintLight(0.427, 0.373, 0.306);
+const ui::Color hintDark(0.722, 0.663, 0.588);
+
+constexpr const char* emptyQueryHint = "Type to see suggestions with meanings";
+constexpr const char* noMatchHint = "No matches \u2014 keep typing";
+constexpr const char* meaningArrow = "  \u2192  ";
+
+// Whether the document still holds the composed word right before the cursor. The host may have moved
+// the cursor or changed the text since the word was typed (the controller keeps `composing` across
+// such changes); deleting the word's length then would delete someone else's text. When the host does
+// not say what precedes the cursor, the word is taken to be there.
+bool composedWordPrecedesCursor(const host::TextDocumentProxy* proxy, const std::string& composing) {
+    if (proxy == nullptr || composing.empty())
+        return true;
+    const std::optional<std::string> before = proxy->documentContextBeforeInput();
+    if (!before)
+        return true;
+    return before->size() >= composing.size() &&
+           before->compare(before->size() - composing.size(), composing.size(), composing) == 0;
+}
+
+} // namespace
+
+void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matches, std::string_view query) {
+    // A copy: removing a view takes it out of the stack's list.
+    const std::vector<std::shared_ptr<ui::View>> old = candidatesStack->arrangedSubviews();
     for (const auto& view : old)
         view->removeFromSuperview();
-    auto hint = std::make_shared<ui::Label>();
-    hint->setText(foundation::text::trimmed(query).empty() ? "Type to see suggestions with meanings"
-                                                           : "No matches \u2014 keep typing");
-    hint->setTextColor(themed(ui::Color(0.427, 0.373, 0.306), ui::Color(0.722, 0.663, 0.588)));
-    hint->setFont(ui::Font::systemFont(13));
-    candidatesStack->addArrangedSubview(hint);
+
+    if (matches.empty()) {
+        auto hint = std::make_shared<ui::Label>();
+        hint->setText(foundation::text::trimmed(query).empty() ? emptyQueryHint : noMatchHint);
+        hint->setTextColor(themed(hintLight, hintDark));
+        hint->setFont(ui::Font::systemFont(13));
+        candidatesStack->addArrangedSubview(hint);
+        return;
+    }
+
+    const bool meanings = !suppressSuggestionMeanings;
+    auto weak = weakSelf();
+    for (const MatchItem& hit : matches) {
+        const std::string& mainWord = hit.mainIsZerapi ? hit.entry.z : hit.entry.e;
+        const std::string& meaning = hit.mainIsZerapi ? hit.entry.e : hit.entry.z;
+
+        auto button = ui::Button::make(ui::ButtonType::System);
+        button->setBackgroundColor(themed(buttonLight, buttonDark));
+        button->layer().setCornerRadius(8);
+        button->layer().setBorderWidth(1);
+        button->layer().setBorderColor(themed(borderLight, borderDark));
+        button->setContentEdgeInsets(ui::EdgeInsets{4, 10, 4, 10});
+        ui::LayoutConstraint::activate({
+            button->heightAnchor().greaterThanOrEqualToConstant(minimumTouch),
+            button->widthAnchor().greaterThanOrEqualToConstant(minimumTouch),
+        });
+
+        // Two runs: the bold main word with a line break, then the faint meaning.
+        ui::AttributedString title(mainWord + "\n",
+                                   ui::TextAttributes{ui::Font::systemFont(15, ui::FontWeight::Semibold),
+                                                      themed(mainWordLight, mainWordDark)});
+        if (meanings)
+            title.append(meaning,
+                         ui::TextAttributes{ui::Font::systemFont(12), themed(meaningLight, meaningDark)});
+        else
+            title.replaceCharacters(ui::TextRange{foundation::text::utf16Length(mainWord), 1}, "");
+        button->setAttributedTitle(title, ui::ControlState::Normal);
+        button->titleLabel()->setNumberOfLines(meanings ? 2 : 1);
+        button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
+        button->setAccessibilityLabel(meanings ? mainWord + ", " + meaning : mainWord);
+
+        button->addAction(
+            [weak, hit] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                auto proxy = self->textDocumentProxy();
+                if (composedWordPrecedesCursor(proxy.get(), self->composing)) {
+                    const std::size_t count = foundation::text::characterCount(self->composing);
+                    for (std::size_t i = 0; i < count && proxy; ++i)
+                        proxy->deleteBackward();
+                }
+                self->composing.clear();
+                if (proxy)
+                    proxy->insertText((hit.mainIsZerapi ? hit.entry.z : hit.entry.e) + " ");
+                self->updateSuggestions();
+                if (!self->suppressSuggestionMeanings)
+                    self->meaningLabel->setText(hit.entry.z + meaningArrow + hit.entry.e);
+            },
+            ui::ControlEvent::TouchUpInside);
+        candidatesStack->addArrangedSubview(button);
+    }
 }
 
 } // namespace keyboard

@@ -1,21 +1,35 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
+#include "keyboard/suggestions/LexiconDecoder.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainQueue.h"
 
-// Placeholder until the lexicon loader is built: the load finishes at once with an empty lexicon, as it
-// does when the resource is missing.
 namespace keyboard {
 
+// Reads and decodes the lexicon resource off the main thread, then installs it on the main thread and
+// runs a first update, so that a word typed while it loaded gets its suggestions. Any failure (no
+// resource, unreadable, not a valid lexicon) installs an empty lexicon: the keyboard works on without
+// suggestions and says nothing.
 void KeyboardViewController::loadSuggestionsAsync() {
     auto weak = weakSelf();
-    foundation::MainQueue::shared().async([weak] {
+    foundation::GlobalQueue::userInitiated().async([weak] {
         auto self = weak.lock();
         if (!self)
             return;
-        self->entries = Lexicon::empty();
-        self->entriesReady = true;
-        self->suggestionsLabel->setText("Suggestions");
-        self->updateSuggestions();
+        std::shared_ptr<const Lexicon> result = Lexicon::empty();
+        if (auto url = foundation::Bundle::main().urlForResource("suggestions", "json")) {
+            if (auto bytes = foundation::readWholeFile(*url))
+                result = suggestions::decodeLexicon(*bytes);
+        }
+        // The strong reference moves into the main-queue block, so the controller is never released
+        // (and its views destroyed) on this thread.
+        foundation::MainQueue::shared().async([self = std::move(self), result = std::move(result)] {
+            self->entries = result;
+            self->entriesReady = true;
+            self->suggestionsLabel->setText("Suggestions");
+            self->updateSuggestions();
+        });
     });
 }
 
