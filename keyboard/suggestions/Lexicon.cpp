@@ -290,7 +290,7 @@ std::vector<LexiconEntry> Lexicon::entries() const {
 }
 
 std::size_t Lexicon::memoryFootprint() const {
-    return sizeof(*this) + arena_.capacity() + tables_.capacity() * sizeof(std::uint32_t) +
+    return sizeof(*this) + arena_.size() + tables_.capacity() * sizeof(std::uint32_t) +
            records_.capacity() * sizeof(Record);
 }
 
@@ -339,21 +339,25 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
     if (isAscii(original)) {
         // ASCII lowercases to ASCII, is its own decomposition, and every byte is a character except
         // that CR LF counts as one.
-        std::string lower(original);
-        bool changed = false;
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-                changed = true;
+        const bool hasCapitals =
+            std::any_of(original.begin(), original.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (hasCapitals) {
+            std::string lower(original);
+            for (char& c : lower) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
             }
+            side.lower = store(lower);
+        } else {
+            side.lower = originalText;
         }
-        side.lower = changed ? store(lower) : originalText;
         side.decomposed = side.lower;
-        side.characters = static_cast<std::uint32_t>(asciiCharacterCount(lower));
-        if (side.characters != lower.size()) {
+        side.characters = static_cast<std::uint32_t>(asciiCharacterCount(original));
+        if (side.characters != original.size()) {
             std::vector<std::uint32_t> ends;
-            for (std::size_t i = 0; i < lower.size(); ++i) {
-                if (!(lower[i] == '\r' && i + 1 < lower.size() && lower[i + 1] == '\n')) {
+            for (std::size_t i = 0; i < original.size(); ++i) {
+                if (!(original[i] == '\r' && i + 1 < original.size() && original[i + 1] == '\n')) {
                     ends.push_back(static_cast<std::uint32_t>(i + 1));
                 }
             }
@@ -656,6 +660,7 @@ Lexicon::Builder::Builder()
 void Lexicon::Builder::reserve(std::size_t records, std::size_t textBytes) {
     lexicon_->records_.reserve(records);
     lexicon_->arena_.reserve(textBytes);
+    lexicon_->tables_.reserve(records * 4);
 }
 
 void Lexicon::Builder::add(std::string_view z, std::string_view e, std::optional<std::string_view> t) {
@@ -663,7 +668,8 @@ void Lexicon::Builder::add(std::string_view z, std::string_view e, std::optional
 }
 
 std::shared_ptr<const Lexicon> Lexicon::Builder::build() && {
-    lexicon_->arena_.shrink_to_fit();
+    // The arena keeps its reserved capacity: pages never written are never made resident, and shrinking
+    // would copy every text once more.
     lexicon_->tables_.shrink_to_fit();
     lexicon_->records_.shrink_to_fit();
     return std::move(lexicon_);

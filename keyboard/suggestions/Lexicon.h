@@ -44,7 +44,7 @@ public:
     // letter in q matches nothing); an empty q prefix-matches every record.
     std::vector<MatchItem> search(std::string_view q, std::size_t max) const;
 
-    // Bytes held by this lexicon (arena, side tables and records), for measurements.
+    // Bytes this lexicon uses (texts, side tables and records), for measurements.
     std::size_t memoryFootprint() const;
 
 private:
