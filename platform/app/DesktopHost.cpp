@@ -26,7 +26,7 @@ std::filesystem::path executableFolder() {
 
 // The system's settings: here the simulator, where the keyboard is enabled and tried. It runs as a
 // process of its own, as the real settings app would; the application does not wait for it.
-bool openSettings(bool dark) {
+bool openSettings(const std::string& device, bool dark) {
     auto simulator = executableFolder() / "zerapi-sim";
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(simulator, ignored)) {
@@ -34,8 +34,11 @@ bool openSettings(bool dark) {
         return false;
     }
     std::string program = simulator.string();
+    std::string deviceOption = "--device";
+    std::string deviceName = device;
     std::string darkOption = "--dark";
-    char* arguments[] = {program.data(), dark ? darkOption.data() : nullptr, nullptr};
+    char* arguments[] = {program.data(), deviceOption.data(), deviceName.data(),
+                         dark ? darkOption.data() : nullptr, nullptr};
     pid_t pid = 0;
     return posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) == 0;
 }
@@ -89,12 +92,12 @@ int DesktopHost::run(Application& application, const HostOptions& options) {
 
     bool dark = options.dark;
     auto urlHandled = std::make_shared<bool>(false);
-    application.setURLOpener([&dark, urlHandled](const URL& url) {
+    application.setURLOpener([&dark, &options, urlHandled](const URL& url) {
         std::printf("open-url: %s\n", url.absoluteString().c_str());
         std::fflush(stdout);
         *urlHandled = true;
         if (url.absoluteString() == Application::openSettingsURLString)
-            return openSettings(dark);
+            return openSettings(options.device, dark);
         return false;
     });
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <cairo.h>
@@ -14,12 +16,14 @@ namespace {
 
 struct ProgramRun {
     int status = -1;
-    std::string output;
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 
-ProgramRun runProgram(const std::string& arguments) {
+ProgramRun runProgram(const std::string& arguments, const std::filesystem::path& folder) {
     ProgramRun run;
-    std::string command = std::string(ZK_APP_PROGRAM) + " " + arguments + " 2>&1";
+    auto errorFile = folder / "stderr.txt";
+    std::string command = std::string(ZK_APP_PROGRAM) + " " + arguments + " 2>" + errorFile.string();
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -28,6 +32,8 @@ ProgramRun runProgram(const std::string& arguments) {
         run.output += buffer.data();
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(errorFile);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     return run;
 }
 
@@ -44,8 +50,8 @@ protected:
 };
 
 TEST_F(ProgramTest, PressingSettingsPrintsTheURLRequestAndExits) {
-    ProgramRun run = runProgram("--headless --press-settings");
-    EXPECT_EQ(run.status, 0) << run.output;
+    ProgramRun run = runProgram("--headless --press-settings", folder_);
+    EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "open-url: app-settings:\n");
 }
 
@@ -53,8 +59,9 @@ TEST_F(ProgramTest, PressingSettingsPrintsTheURLRequestAndExits) {
 TEST_F(ProgramTest, WritesScreenshotsInLightAndDark) {
     for (auto [option, expected] : {std::pair{"", 255}, {"--dark", 0}}) {
         auto file = folder_ / (std::string("shot") + option + ".png");
-        ProgramRun run = runProgram(std::string("--headless --screenshot ") + file.string() + " " + option);
-        ASSERT_EQ(run.status, 0) << run.output;
+        ProgramRun run =
+            runProgram(std::string("--headless --screenshot ") + file.string() + " " + option, folder_);
+        ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.output, "");
         cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
         ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
@@ -70,10 +77,11 @@ TEST_F(ProgramTest, WritesScreenshotsInLightAndDark) {
 }
 
 TEST_F(ProgramTest, RejectsUnknownOptions) {
-    ProgramRun run = runProgram("--headless --frobnicate");
+    ProgramRun run = runProgram("--headless --frobnicate", folder_);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("unknown option \"--frobnicate\""), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("unknown option \"--frobnicate\""), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("usage:"), std::string::npos) << run.errors;
 }
 
 } // namespace

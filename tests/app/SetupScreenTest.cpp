@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -252,6 +254,32 @@ TEST_F(SetupScreenTest, DrawsTheFallbackIconWhenTheBundleHasNone) {
     EXPECT_GT(white, 20);
     for (auto [x, y] : {std::pair{48.0, 20.0}, {48.0, 76.0}, {15.0, 48.0}, {81.0, 48.0}})
         EXPECT_TRUE(isOrange(pixelAt(icon, x, y))) << x << "," << y;
+}
+
+TEST_F(SetupScreenTest, ShowsTheBundlesAppIconWhenItHasOne) {
+    // A bundle whose resources hold AppIcon@2x.png, a plain blue square.
+    auto folder = std::filesystem::temp_directory_path() / "zk-app-icon-bundle";
+    std::filesystem::create_directories(folder / "resources");
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 192, 192);
+    cairo_t* cr = cairo_create(png);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(png, (folder / "resources" / "AppIcon@2x.png").c_str()),
+              CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(png);
+    foundation::Bundle previous = foundation::Bundle::main();
+    foundation::Bundle::setMain(foundation::Bundle(folder, "org.zerapi.test"));
+
+    auto launched = launchApp();
+    foundation::Bundle::setMain(previous);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(launched.screen);
+    auto parts = partsOf(*launched.screen);
+    ASSERT_TRUE(parts.icon && parts.icon->image());
+    EXPECT_EQ(parts.icon->image()->size(), (ui::Size{96, 96}));
+    Rgba corner = pixelAt(*parts.icon->image(), 0.5, 0.5);
+    EXPECT_EQ((std::array{corner.r, corner.g, corner.b, corner.a}), (std::array{0.0, 0.0, 1.0, 1.0}));
 }
 
 TEST_F(SetupScreenTest, TheButtonAsksTheSystemToOpenTheSettingsURL) {
