@@ -94,6 +94,18 @@ TEST(SceneLifecycleTest, EveryNewSceneSessionGetsItsOwnWindowAndSetupScreen) {
     EXPECT_EQ(launched.application->keyWindow().get(), windows.back());
 }
 
+TEST(SceneLifecycleTest, AnAppWithoutMultipleScenesKeepsItsOneScene) {
+    auto json = nlohmann::json::parse(*foundation::readWholeFile(ZK_SOURCE_DIR "/app/manifest.json"));
+    json["sceneManifest"]["supportsMultipleScenes"] = false;
+    std::string error;
+    auto manifest = ui::AppManifest::parse(json.dump(), error);
+    ASSERT_TRUE(manifest) << error;
+    auto launched = launchApp(apptest::phoneEnvironment(), {390, 844}, *manifest);
+    ASSERT_TRUE(launched.window);
+    EXPECT_EQ(launched.application->connectNewSceneSession(ui::SceneSessionRole::WindowApplication), nullptr);
+    EXPECT_EQ(launched.application->connectedScenes().size(), 1u);
+}
+
 TEST(SceneLifecycleTest, ASceneThatIsNotAWindowSceneGetsNoWindow) {
     // A manifest that also names the scene delegate for template scenes (as on a car's screen).
     auto json = nlohmann::json::parse(*foundation::readWholeFile(ZK_SOURCE_DIR "/app/manifest.json"));
