@@ -46,15 +46,16 @@ const Data& data(std::size_t records) {
 }
 
 // The queries: a single vowel (the most hits, mostly substrings), a common two-letter start, the first
-// four characters of a generated word with tone marks, and a text found nowhere.
+// four characters of a generated word (with tone marks or ɛ, ɔ, ŋ when the generator gave them), and a
+// text found nowhere.
 const std::vector<std::string>& queries() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> q = {"a", "ka", "", "xqj"};
-        for (const LexiconEntry& entry : suggestions::testing::generateLexicon({.records = 500, .seed = 7})) {
+        for (const LexiconEntry& entry : data(10000).entries) {
             const std::string z = foundation::text::lowercased(entry.z);
             const auto characters = foundation::text::characters(z);
-            // The first word of four or more characters with a mark or a letter beyond ASCII in them.
-            if (characters.size() >= 4 && z.size() > 4 && z.find(' ') == std::string::npos) {
+            const bool beyondAscii = z.size() > characters.size();
+            if (characters.size() >= 4 && beyondAscii && z.find(' ') == std::string::npos) {
                 for (std::size_t i = 0; i < 4; ++i) {
                     q[2] += characters[i];
                 }
