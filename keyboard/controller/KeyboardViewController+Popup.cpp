@@ -172,12 +172,13 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
         grid->bottomAnchor().equalTo(container->bottomAnchor(), -popupInset),
     });
 
+    // Where the key is now; measured before the popup joins the tree.
     const auto& root = view();
-    root->addSubview(container);
-
     root->layoutIfNeeded();
     ui::Rect keyFrame = anchor->convertRect(anchor->bounds(), root.get());
     double rootWidth = root->bounds().width();
+    root->addSubview(container);
+
     double popupWidth =
         static_cast<double>(cols) * cellSize + static_cast<double>(cols - 1) * cellSpacing + 2 * popupInset;
     double popupHeight =

@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutIssue.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
@@ -77,6 +78,7 @@ public:
         std::filesystem::create_directories(defaultsDir_);
         foundation::UserDefaults::setDirectoryOverride(defaultsDir_);
         ui::SelectionFeedbackGenerator::resetCount();
+        layoutIssuesBefore_ = ui::LayoutIssue::reportedCount();
 
         document = std::make_shared<host::TextDocument>(options_.text);
         document->setKeyboardType(options_.keyboardType);
@@ -90,6 +92,8 @@ public:
     }
 
     ~KeyboardFixture() {
+        // Every view tree the keyboard builds must be one the layout engine can honour.
+        EXPECT_EQ(ui::LayoutIssue::reportedCount(), layoutIssuesBefore_) << "layout issues were reported";
         if (document)
             document->removeObserver(observerId_);
         window.reset();
@@ -284,6 +288,7 @@ private:
     Options options_;
     std::filesystem::path defaultsDir_;
     host::TextDocument::ObserverId observerId_ = 0;
+    std::size_t layoutIssuesBefore_ = 0;
 };
 
 } // namespace keyboard::testing
