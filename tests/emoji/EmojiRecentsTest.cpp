@@ -222,27 +222,19 @@ TEST(EmojiSkinTones, AShortPressTypesThePlainEmoji) {
     EXPECT_EQ(e.kb.text(), thumbsUp);
 }
 
-// The choice itself needs the shared variation popup; the long press is what opens it.
+// The choice goes through the shared variation popup, which the long press opens.
 class EmojiSkinTonePopup : public ::testing::Test {
 protected:
-    // Opens the popup on the cell; skips the test while the shared popup is not built yet.
     ui::Point open(EmojiKeyboard& e, const std::string& emoji) {
         ui::Point p = e.page.pressCell(emoji);
-        if (!e.kb.controller->variationPopup)
-            popupMissing_ = true;
+        EXPECT_NE(e.kb.controller->variationPopup, nullptr) << "the long press opened no popup";
         return p;
     }
-    bool popupMissing_ = false;
 };
-
-#define SKIP_WITHOUT_POPUP()                                                                                 \
-    if (popupMissing_)                                                                                       \
-    GTEST_SKIP() << "the shared variation popup does not open yet"
 
 TEST_F(EmojiSkinTonePopup, ThumbsUpOffersSixFormsAndTheChoiceIsTypedAndRecorded) {
     EmojiKeyboard e(2);
     ui::Point p = open(e, thumbsUp);
-    SKIP_WITHOUT_POPUP();
     auto& c = *e.kb.controller;
     EXPECT_EQ(c.variationValues, (T{thumbsUp, thumbsUp + tones[0], thumbsUp + tones[1], thumbsUp + tones[2],
                                     thumbsUp + tones[3], thumbsUp + tones[4]}));
@@ -267,20 +259,18 @@ TEST_F(EmojiSkinTonePopup, ReleasingWhereTheFingerWentDownTypesTheNearestForm) {
     EmojiKeyboard e(2);
     const std::string raisedHand = "\u270B"; // a middle column: the popup is centred over it
     ui::Point p = open(e, raisedHand);
-    SKIP_WITHOUT_POPUP();
     e.kb.lift(p);
     EXPECT_EQ(e.kb.text(), raisedHand + tones[1]);
 }
 
-TEST_F(EmojiSkinTonePopup, ASequenceTakesTheToneAfterItsLastPart) {
+TEST(EmojiSkinTones, ASequenceTakesTheToneAfterItsLastPart) {
     KeyboardFixture kb;
     const std::string redHairedMan = "\U0001F468\u200D\U0001F9B0";
     foundation::UserDefaults::standard().setObject(recentsKey, strings({redHairedMan}));
     kb.tap("\U0001F600");
     EmojiPage page(kb);
-    ui::Point p = page.pressCell(redHairedMan);
-    if (!kb.controller->variationPopup)
-        GTEST_SKIP() << "the shared variation popup does not open yet";
+    page.pressCell(redHairedMan);
+    ASSERT_NE(kb.controller->variationPopup, nullptr);
     ASSERT_EQ(kb.controller->variationValues.size(), 6u);
     EXPECT_EQ(kb.controller->variationValues[1], "\U0001F468\u200D\U0001F9B0\U0001F3FB");
     ui::Point lightest = kb.centerOf(*kb.controller->variationButtons[1]);
@@ -290,13 +280,11 @@ TEST_F(EmojiSkinTonePopup, ASequenceTakesTheToneAfterItsLastPart) {
     // Chosen on the recents tab: the grid shows the toned form first, and it has no long press.
     EXPECT_EQ(page.emoji(), (T{"\U0001F468\u200D\U0001F9B0\U0001F3FB", redHairedMan}));
     EXPECT_EQ(longPressOf(*page.cell(page.emoji()[0])), nullptr);
-    (void)p;
 }
 
 TEST_F(EmojiSkinTonePopup, ACancelledPressTypesNothing) {
     EmojiKeyboard e(2);
     ui::Point p = open(e, thumbsUp);
-    SKIP_WITHOUT_POPUP();
     e.kb.touch(ui::TouchPhase::Cancelled, p);
     e.kb.settle();
     EXPECT_EQ(e.kb.controller->variationPopup, nullptr);
