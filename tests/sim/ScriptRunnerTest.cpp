@@ -152,10 +152,10 @@ print document
 
 TEST_F(ScriptMode, StyleRotationAndDevicesResizeAndRecolourTheKeyboard) {
     auto shot = folder_ / "dark.png";
-    auto r =
-        run("appear\nexpect height 336\nrotate\nexpect height 260\nrotate\ndevice tablet\nexpect height 360\n"
-            "device phone-small\nexpect height 312\ndevice phone\nstyle dark\nexpect height 336\nscreenshot " +
-            shot.string() + "\n");
+    auto r = run(
+        "appear\nexpect height 336\nrotate\nexpect height 260\nrotate\ndevice tablet\nexpect height 360\n"
+        "device phone-small\nexpect height 312\ndevice phone\nstyle dark\nexpect height 336\nscreenshot " +
+        shot.string() + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // The key "a" on the phone in portrait: left column of the second key row.
     auto p = pngPixel(shot, 12, 844 - 336 + 4 + 60 + 6 + 48 + 20);

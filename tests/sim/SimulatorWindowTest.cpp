@@ -15,6 +15,13 @@
 #include "platform/ui/Button.h"
 #include "tests/sim/SimFixture.h"
 
+// AddressSanitizer builds: this process runs SDL, X11 and D-Bus, whose libraries keep allocations until
+// exit (some reached only from others, which suppressions cannot name). Leaks of our own code are the
+// business of the other tests, which check them.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 // A private X server for the test; absent when Xvfb cannot be started.
