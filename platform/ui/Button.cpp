@@ -193,7 +193,7 @@ std::size_t Button::handlerCount(ControlEvent events) const {
 }
 
 void Button::sendActions(ControlEvent events) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto registered = registrations_; // an action may rewire or rebuild
     for (auto& r : registered)
         if ((r.events & bits(events)) != 0 && r.invoke)

@@ -68,7 +68,7 @@ void GestureRecognizer::reset() {
 void GestureRecognizer::setState(GestureRecognizerState state) {
     GestureRecognizerState previous = state_;
     state_ = state;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     bool recognizes =
         state == GestureRecognizerState::Began ||
         (state == GestureRecognizerState::Ended && previous == GestureRecognizerState::Possible);

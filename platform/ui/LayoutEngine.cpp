@@ -143,7 +143,7 @@ std::string describeItem(const Item& item) {
 }
 
 std::shared_ptr<LayoutConstraint> owning(const LayoutConstraint* c) {
-    return c ? const_cast<LayoutConstraint*>(c)->shared_from_this() : nullptr;
+    return c ? const_cast<LayoutConstraint*>(c)->weak_from_this().lock() : nullptr;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent)
         return;
-    auto keep = shared_from_this(); // the superview's reference may be the last one
+    auto keep = weak_from_this().lock(); // the superview's reference may be the last one
     parent->subviewWillLeave(this);
     parent->willRemoveSubview(this);
     deactivateConstraintsCrossing(this);

@@ -75,7 +75,7 @@ void ViewController::removeFromParent() {
     if (!parent_)
         return;
     auto& siblings = parent_->children_;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     siblings.erase(
         std::remove_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; }),
         siblings.end());

@@ -16,6 +16,13 @@ Window::Window(const Rect& frame) {
     setFrame(frame);
 }
 
+Window::~Window() {
+    // Recognisers outlive the window only through their views; they must not call back into it.
+    for (auto& [id, state] : touches_)
+        for (const auto& r : state.recognizers)
+            r->reset();
+}
+
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (rootViewController_ && rootViewController_->isViewLoaded()) {
         auto& old = rootViewController_->view();
@@ -85,7 +92,7 @@ void Window::sendTouch(std::int64_t identifier, TouchPhase phase, Point location
         t.windowLocation = t.previousWindowLocation = t.startWindowLocation = location;
         t.timestamp = timestamp;
         t.window = this;
-        t.view = hit->shared_from_this();
+        t.view = hit->weak_from_this().lock();
         for (View* v = hit; v; v = v->superview())
             for (const auto& r : v->gestureRecognizers())
                 if (r->isEnabled() && !r->touch_ && r->shouldReceiveTouch(t))
@@ -145,9 +152,6 @@ void Window::deliver(TouchState& state, TouchPhase phase) {
             break;
         }
     }
-    auto found = touches_.find(touch->identifier);
-    if (found == touches_.end() && phase == TouchPhase::Began)
-        return;
     if (!state.deliveredToView || !touch->view)
         return;
     View& view = *touch->view;

@@ -27,6 +27,7 @@ class Window : public View {
 public:
     Window();
     explicit Window(const Rect& frame);
+    ~Window() override;
     const char* className() const override { return "Window"; }
 
     void setRootViewController(std::shared_ptr<ViewController> controller);

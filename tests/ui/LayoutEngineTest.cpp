@@ -400,6 +400,60 @@ TEST(ScrollLayout, VerticalChartTallerThanItsFrameScrollsInside) {
     EXPECT_EQ(grid->arrangedSubviews()[7]->frame(), Rect(0, 7 * 46, 382, 44));
 }
 
+TEST(ShellLayout, PopupPlacedFromAKeysConvertedFrameSitsAboveIt) {
+    // The variation popup: a container added last to the root view, placed by constants computed
+    // from the key's frame in root coordinates, with a grid of 44-point cells inset by 6.
+    Shell shell;
+    shell.view->setFrame({0, 0, 390, 400});
+    shell.height->setConstant(400);
+    auto first = shell.addLetterRows();
+    shell.view->layoutIfNeeded();
+    ui::View& anchor = *first[2]; // "e"
+    Rect keyFrame = anchor.convertRect(anchor.bounds(), shell.view.get());
+
+    const int cols = 4, rows = 2;
+    double width = cols * 44 + (cols - 1) * 4 + 12, height = rows * 44 + (rows - 1) * 4 + 12;
+    double W = shell.view->bounds().width();
+    double leading = std::min(std::max(W - width - 4, 4.0), std::max(keyFrame.midX() - width / 2, 4.0));
+    double top = std::max(keyFrame.minY() - height - 6, 2.0);
+
+    auto container = std::make_shared<ui::View>();
+    container->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto grid = std::make_shared<ui::StackView>();
+    grid->setAxis(ui::LayoutAxis::Vertical);
+    grid->setSpacing(4);
+    grid->setTranslatesAutoresizingMaskIntoConstraints(false);
+    std::vector<std::shared_ptr<ui::Button>> cells;
+    for (int r = 0; r < rows; ++r) {
+        auto line = row(ui::StackViewDistribution::FillEqually);
+        for (int c = 0; c < cols; ++c) {
+            auto cell = ui::Button::make();
+            cell->setTitle("è");
+            cell->setUserInteractionEnabled(false);
+            LayoutConstraint::activate(
+                {cell->widthAnchor().equalToConstant(44), cell->heightAnchor().equalToConstant(44)});
+            line->addArrangedSubview(cell);
+            cells.push_back(cell);
+        }
+        grid->addArrangedSubview(line);
+    }
+    container->addSubview(grid);
+    LayoutConstraint::activate(pinEdges(*grid, *container, 6));
+    shell.view->addSubview(container);
+    LayoutConstraint::activate({container->leadingAnchor().equalTo(shell.view->leadingAnchor(), leading),
+                                container->topAnchor().equalTo(shell.view->topAnchor(), top),
+                                container->widthAnchor().equalToConstant(width),
+                                container->heightAnchor().equalToConstant(height)});
+    shell.view->layoutIfNeeded();
+
+    EXPECT_EQ(container->frame(), Rect(leading, top, 200, 104));
+    EXPECT_EQ(frameIn(*cells[5], *shell.view), Rect(leading + 6 + 48, top + 6 + 48, 44, 44));
+    ui::View* hit = shell.view->hitTest(frameIn(*cells[5], *shell.view).center());
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isDescendantOf(container.get())) << "the popup covers the keys below it";
+    EXPECT_NE(hit, cells[5].get()) << "cells take no touches";
+}
+
 TEST(Priorities, RequiredHeightBeatsTheKeyboardsPreferredHeight) {
     struct Case {
         const char* name;

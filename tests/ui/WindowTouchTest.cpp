@@ -300,6 +300,60 @@ TEST_F(TouchTest, TwoFingersAreTrackedSeparately) {
     EXPECT_EQ(receiver->typed, (std::vector<std::string>{"q", "w"}));
 }
 
+TEST(NestedScrollTest, TheInnermostScrollViewThatCanMoveTakesTheDrag) {
+    // The vowel chart (140 high, 366 of rows) inside the key area that scrolls sideways as well.
+    auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 390, 300));
+    auto outer = std::make_shared<ui::ScrollView>();
+    outer->setTranslatesAutoresizingMaskIntoConstraints(false);
+    window->addSubview(outer);
+    LayoutConstraint::activate({outer->leadingAnchor().equalTo(window->leadingAnchor()),
+                                outer->trailingAnchor().equalTo(window->trailingAnchor()),
+                                outer->topAnchor().equalTo(window->topAnchor()),
+                                outer->bottomAnchor().equalTo(window->bottomAnchor())});
+    auto column = std::make_shared<ui::StackView>();
+    column->setAxis(ui::LayoutAxis::Vertical);
+    column->setTranslatesAutoresizingMaskIntoConstraints(false);
+    outer->addSubview(column);
+    LayoutConstraint::activate(
+        {column->leadingAnchor().equalTo(outer->contentLayoutGuide().leadingAnchor()),
+         column->trailingAnchor().equalTo(outer->contentLayoutGuide().trailingAnchor()),
+         column->topAnchor().equalTo(outer->contentLayoutGuide().topAnchor()),
+         column->bottomAnchor().equalTo(outer->contentLayoutGuide().bottomAnchor()),
+         column->widthAnchor().greaterThanOrEqualTo(outer->frameLayoutGuide().widthAnchor())});
+    auto wide = std::make_shared<ui::View>();
+    LayoutConstraint::activate(
+        {wide->widthAnchor().equalToConstant(500), wide->heightAnchor().equalToConstant(100)});
+    column->addArrangedSubview(wide);
+    auto chart = std::make_shared<ui::ScrollView>();
+    chart->heightAnchor().equalToConstant(140)->setActive(true);
+    auto tall = std::make_shared<ui::View>();
+    tall->setTranslatesAutoresizingMaskIntoConstraints(false);
+    chart->addSubview(tall);
+    LayoutConstraint::activate({tall->leadingAnchor().equalTo(chart->contentLayoutGuide().leadingAnchor()),
+                                tall->trailingAnchor().equalTo(chart->contentLayoutGuide().trailingAnchor()),
+                                tall->topAnchor().equalTo(chart->contentLayoutGuide().topAnchor()),
+                                tall->bottomAnchor().equalTo(chart->contentLayoutGuide().bottomAnchor()),
+                                tall->widthAnchor().equalTo(chart->frameLayoutGuide().widthAnchor()),
+                                tall->heightAnchor().equalToConstant(366)});
+    column->addArrangedSubview(chart);
+    window->layoutIfNeeded();
+    ASSERT_EQ(outer->contentSize(), (ui::Size{500, 240}));
+    ASSERT_EQ(chart->contentSize(), (ui::Size{500, 366}));
+
+    auto drag = [&](std::int64_t id, Point from, Point to) {
+        window->sendTouch(id, TouchPhase::Began, from);
+        window->sendTouch(id, TouchPhase::Moved, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+        window->sendTouch(id, TouchPhase::Moved, to);
+        window->sendTouch(id, TouchPhase::Ended, to);
+    };
+    drag(1, {200, 200}, {200, 100});
+    EXPECT_EQ(chart->contentOffset().y, 50) << "up by 100, counted from where the drag began";
+    EXPECT_EQ(outer->contentOffset(), (Point{0, 0}));
+    drag(2, {200, 200}, {100, 200});
+    EXPECT_EQ(outer->contentOffset().x, 50) << "the chart cannot move sideways; the key area can";
+    EXPECT_EQ(chart->contentOffset().x, 0);
+}
+
 TEST(SelectionFeedback, EverySelectionChangeIsCounted) {
     ui::SelectionFeedbackGenerator::resetCount();
     ui::SelectionFeedbackGenerator().selectionChanged();
