@@ -1,8 +1,25 @@
 #pragma once
 
-// Runs simulator scripts (see ScriptLine.h for the grammar and README for the commands) against a
-// Simulator. After every command it settles the simulator: background work already started finishes and
-// main-queue work due at the current (virtual) time runs; only `wait` and `hold` move the clock.
+// Runs simulator scripts against a Simulator, one command a line (ScriptLine.h has the grammar):
+//
+//   field [keyboard=TYPE] [return=TYPE] [secure=yes|no] [text=STRING] [cursor=N]
+//                        host-side change of the field; TYPE is the trait's own name (numberPad, go, ...)
+//                        or none (the field does not answer it); cursor counts characters, default the end
+//   appear | disappear   show (the first time: create and load the controller) or hide the keyboard
+//   style light|dark     the system appearance
+//   rotate | device NAME a size transition (NAME: phone, phone-small, tablet)
+//   tap TITLE [#N]       tap the N-th visible key so titled, at its centre, after scrolling it into view
+//   hold TITLE [#N] [SECONDS]   press it and keep the finger down (0.5 s of virtual time by default)
+//   move DX DY | release | cancel   the held finger
+//   candidate N | cell TEXT | tab N | cursor N
+//   wait SECONDS         let virtual time pass: timers fire, background work finishes
+//   print WHAT           one line "WHAT: <JSON>"; WHAT is one of Simulator::describableAspects()
+//   expect WHAT VALUE    fail (status 1) unless print WHAT would print VALUE (compared as JSON)
+//   screenshot FILE.png  the whole device screen at scale 2
+//
+// After every command the simulator settles: background work already started finishes and main-queue
+// work due at the current virtual time runs; only `wait` and `hold` move the clock. A line that cannot
+// run stops the script with status 2 and a message naming the line.
 
 #include <iosfwd>
 #include <string>

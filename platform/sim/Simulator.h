@@ -121,7 +121,13 @@ public:
     // Real time (the window's loop has run the main queue): places the keyboard at the height it asks for.
     void pump();
 
-    // `print WHAT` values; nullopt for an unknown WHAT.
+    // `print WHAT` values; nullopt for an unknown WHAT. document and before are the field's text (all of it,
+    // and the part before the cursor), masked with bullets in a secure field; keys are the titles of the
+    // visible keys (not the suggestion bar's, not popup cells) in rows by their top edge on screen;
+    // candidates, hint, heading and meaning are read from the suggestion bar; composing, page, shift,
+    // popup, height and return are the controller's own state, which the module describes; haptics
+    // counts this session's selection haptics; recents are the stored recent emoji. Aspects of the
+    // keyboard are null before the first appear.
     std::optional<nlohmann::json> describe(std::string_view what);
     static const std::vector<std::string>& describableAspects();
 
