@@ -228,6 +228,14 @@ bool changesWhenLowercased(std::string_view s) {
     return false;
 }
 
+std::uint64_t byteMask(std::string_view s) {
+    std::uint64_t mask = 0;
+    for (char c : s) {
+        mask |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    }
+    return mask;
+}
+
 std::uint8_t tagWeight(std::optional<std::string_view> t) {
     if (!t || *t == "w") {
         return 0;
@@ -245,6 +253,7 @@ struct Lexicon::Query {
     std::vector<std::uint32_t> clusterEnds;
     bool clustersAreCodePoints = true;
     bool slow = false; // malformed UTF-8 or no normalisation data: every record is matched directly
+    std::uint64_t bytes = 0;
 };
 
 Lexicon::Lexicon(const std::vector<LexiconEntry>& entries) {
@@ -319,6 +328,8 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.tagIsS = t && *t == "s";
     r.zSide = makeSide(z, r.z);
     r.eSide = makeSide(e, r.e);
+    r.zSide.bytes = byteMask(text(r.zSide.decomposed));
+    r.eSide.bytes = byteMask(text(r.eSide.decomposed));
     if (r.zSide.lower.offset == r.z.offset) {
         r.zCharacters = r.zSide.characters;
     } else {
@@ -478,7 +489,9 @@ bool Lexicon::prefixMatches(const Side& side, const Query& query) const {
     }
     const std::string_view d = text(side.decomposed);
     const std::string_view q = query.decomposed;
-    if (d.size() < q.size() || std::memcmp(d.data(), q.data(), q.size()) != 0) {
+    // Most records differ in the first byte: settle those without a call.
+    if (d.size() < q.size() || (!q.empty() && d[0] != q[0]) ||
+        std::memcmp(d.data(), q.data(), q.size()) != 0) {
         return false;
     }
     // The bytes agree; the characters agree when both texts break into characters at the same places.
@@ -565,7 +578,13 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) cons
             query.clustersAreCodePoints = query.clustersAreCodePoints && codePointCount(piece) == 1;
         }
         query.slow = joined != query.decomposed;
+        query.bytes = byteMask(query.decomposed);
     }
+    // Matching compares bytes of the decompositions, so a side lacking a byte of the query's
+    // decomposition matches neither way. Texts matched directly compare otherwise: no shortcut there.
+    auto mayMatch = [&query](const Side& side) {
+        return side.slow || query.slow || (side.bytes & query.bytes) == query.bytes;
+    };
 
     // Ranked by score, then by the length of z as stored, then by lexicon order: the order a stable
     // sort on the first two keys gives.
@@ -613,21 +632,37 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) cons
         for (std::size_t i = 0; i < records_.size(); ++i) {
             const Record& r = records_[i];
             const auto index = static_cast<std::uint32_t>(i);
+            const bool zerapiMay = mayMatch(r.zSide);
+            const bool englishMay = mayMatch(r.eSide);
+            if (!zerapiMay && !englishMay) {
+                continue;
+            }
             const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
-            if (prefixMatches(r.zSide, query)) {
+            if (zerapiMay && prefixMatches(r.zSide, query)) {
                 const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
                 offer({r.tagWeight + length, r.zCharacters, index, true});
-            } else if (prefixMatches(r.eSide, query)) {
+                continue;
+            }
+            if (englishMay && prefixMatches(r.eSide, query)) {
                 const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
                 offer({r.tagWeight + 1 + length, r.zCharacters, index, false});
-            } else if (!substringCanEnter(zerapiSubstringBase)) {
                 continue;
-            } else if (auto position = substringPosition(r.zSide, query)) {
-                offer({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty, r.zCharacters,
-                       index, true});
-            } else if (auto position = substringPosition(r.eSide, query)) {
-                offer({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty, r.zCharacters,
-                       index, false});
+            }
+            if (!substringCanEnter(zerapiSubstringBase)) {
+                continue;
+            }
+            if (zerapiMay) {
+                if (auto position = substringPosition(r.zSide, query)) {
+                    offer({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty,
+                           r.zCharacters, index, true});
+                    continue;
+                }
+            }
+            if (englishMay) {
+                if (auto position = substringPosition(r.eSide, query)) {
+                    offer({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty,
+                           r.zCharacters, index, false});
+                }
             }
         }
 

@@ -67,6 +67,9 @@ private:
         std::uint32_t segments = none;
         std::uint32_t characters = 0; // grapheme clusters in `lower`
         bool slow = false;            // text the shortcuts do not cover (malformed UTF-8): matched directly
+        // Which byte values (modulo 64) occur in `decomposed`: a text lacking one of the query's cannot
+        // begin with it or contain it.
+        std::uint64_t bytes = ~std::uint64_t{0};
     };
 
     struct Record {
