@@ -34,6 +34,11 @@
 // resistance. Inside that interval the smallest size is taken. Then its position: the strongest
 // equal pin decides, inequalities clamp it, no pin leaves it at 0.
 //
+// When required constraints contradict each other, the one activated last is reported and not
+// met (frames of views placed by hand count as activated first, what content needs as last), as a
+// general solver breaks the constraint that made the set unsatisfiable. A fill stack whose views
+// cannot grow to fill it is reported, and its views are stretched past their maximum evenly.
+//
 // Passes: the x axis for the whole tree, then the y axis (so text wraps at the width it was given),
 // then layoutSubviews() top-down (buttons place their titles, scroll views clamp their offsets).
 // Hidden arranged subviews take no space and their subtrees are not laid out.

@@ -496,6 +496,20 @@ TEST(Priorities, RequiredHeightBeatsTheKeyboardsPreferredHeight) {
     }
 }
 
+TEST(Priorities, FittingSizeOfAViewWithoutSuperviewFollowsItsConstraintsAndContent) {
+    Shell shell;
+    EXPECT_EQ(shell.view->systemLayoutSizeFitting(), (ui::Size{390, 336}));
+    shell.height->setPriority(ui::Priority::DefaultLow);
+    auto atLeast = shell.view->heightAnchor().greaterThanOrEqualToConstant(300);
+    atLeast->setPriority(ui::Priority::DefaultHigh);
+    atLeast->setActive(true);
+    shell.height->setConstant(200);
+    EXPECT_EQ(shell.view->systemLayoutSizeFitting().height, 300) << "the stronger wish wins";
+
+    auto label = std::make_shared<ui::Label>("kelo");
+    EXPECT_EQ(label->systemLayoutSizeFitting(), label->intrinsicContentSize());
+}
+
 TEST(Issues, UnsatisfiableRequiredConstraintsAreReportedNamingTheCulprit) {
     IssueRecorder recorder;
     auto root = std::make_shared<ui::View>();
