@@ -91,7 +91,7 @@ TEST(EmojiPage, TabsAndBottomRow) {
     EXPECT_EQ(kb.text(), "");
 }
 
-TEST(EmojiPage, SelectedTabColourFollowsTheTappedTab) {
+TEST(EmojiPage, ColoursFollowTheStyleAndTheSelectedTab) {
     for (auto style : {ui::UserInterfaceStyle::Light, ui::UserInterfaceStyle::Dark}) {
         SCOPED_TRACE(style == ui::UserInterfaceStyle::Dark ? "dark" : "light");
         KeyboardFixture::Options options;
@@ -107,6 +107,9 @@ TEST(EmojiPage, SelectedTabColourFollowsTheTappedTab) {
                     << "tab " << i << " with tab " << selected << " selected";
         };
         expectSelected(0);
+        auto* empty = dynamic_cast<ui::Label*>(page.rows()[0].get());
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->textColor(), dark ? ui::Color(0.722, 0.663, 0.588) : ui::Color(0.427, 0.373, 0.306));
         page.tapTab(5);
         EXPECT_EQ(kb.controller->emojiCategory, 5);
         expectSelected(5);
