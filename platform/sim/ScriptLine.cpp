@@ -106,6 +106,8 @@ ParsedLine parseScriptLine(std::string_view text, int number) {
             if (!line.command.empty() && isIndexWord(raw)) {
                 if (line.index)
                     return fail("more than one index");
+                if (raw.size() > 19)
+                    return fail("the index " + std::string(raw) + " is too large");
                 line.index = std::stoll(std::string(raw.substr(1)));
                 continue;
             }

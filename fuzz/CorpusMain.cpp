@@ -1,0 +1,47 @@
+// Runs a fuzz target over its seed corpus, without libFuzzer: every file given, and every file in every
+// folder given (sorted, not recursing), is fed to LLVMFuzzerTestOneInput once. A path that does not
+// exist is skipped with a note (shared test data may be absent); running nothing at all is a failure.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzTarget.h"
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const fs::path path(argv[i]);
+        std::error_code error;
+        if (fs::is_directory(path, error)) {
+            std::vector<fs::path> inFolder;
+            for (const auto& entry : fs::directory_iterator(path, error))
+                if (entry.is_regular_file())
+                    inFolder.push_back(entry.path());
+            std::sort(inFolder.begin(), inFolder.end());
+            files.insert(files.end(), inFolder.begin(), inFolder.end());
+        } else if (fs::is_regular_file(path, error)) {
+            files.push_back(path);
+        } else {
+            std::cerr << "skipped (not found): " << path.string() << "\n";
+        }
+    }
+    if (files.empty()) {
+        std::cerr << "no inputs\n";
+        return 1;
+    }
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Printed before running, so that a crash names its input.
+        std::cerr << "input: " << file.string() << "\n";
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::cout << files.size() << " inputs ran\n";
+    return 0;
+}
