@@ -954,6 +954,7 @@ private:
 };
 
 void LayoutEngine::layout(View& root) {
+    root.needsLayout_ = false; // a layoutIfNeeded() from inside the pass does not start another
     Pass pass;
     pass.run(root);
     root.needsLayout_ = false;
