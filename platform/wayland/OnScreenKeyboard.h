@@ -1,0 +1,63 @@
+#pragma once
+
+// zerapi-osk's host: the keyboard extension module hosted as a Wayland input method.
+//
+// The compositor's input method (zwp_input_method_v2) says when a text field wants a keyboard and what
+// it holds; activate and deactivate are the keyboard's appearances. The keyboard is the simulator's
+// host core (one controller, made at the first activation and kept for the life of the process, with
+// the lifecycle calls in order) over a document that mirrors the client's field: the client's state is
+// copied into it at every `done`, around one textWillChange/textDidChange pair; the keyboard's own
+// edits of it go out as a committed string (insertText) or as one BackSpace of the virtual keyboard
+// (deleteBackward). The keyboard's views are drawn into a layer-shell surface at the bottom of the
+// output, with an exclusive zone of the keyboard's height; pointer and touch events on it are the
+// keyboard's touches.
+//
+// A script (the simulator's script commands) may drive the keyboard instead of a finger: it starts at
+// the first activation and runs on virtual time, one line per turn of the event loop.
+//
+// Nothing typed or received is ever logged; status lines name events only.
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/ProtocolText.h"
+
+struct wl_display;
+
+namespace wayland {
+
+struct OnScreenKeyboardOptions {
+    bool dark = false;
+    std::filesystem::path bundleFolder;
+    std::optional<std::filesystem::path> lexicon;
+    std::optional<std::filesystem::path> defaultsDirectory;
+    std::optional<std::filesystem::path> script;
+};
+
+class OnScreenKeyboard {
+public:
+    // Connects to the compositor named by WAYLAND_DISPLAY, binds what it needs, creates the virtual
+    // keyboard (with its keymap) and the input method, and loads the keyboard module. nullptr with a
+    // message in error on failure.
+    static std::unique_ptr<OnScreenKeyboard> create(const OnScreenKeyboardOptions& options,
+                                                    std::ostream& status, std::string& error);
+    ~OnScreenKeyboard();
+    OnScreenKeyboard(const OnScreenKeyboard&) = delete;
+    OnScreenKeyboard& operator=(const OnScreenKeyboard&) = delete;
+
+    // Runs until the compositor goes away, a signal asks to stop, or a script fails. Answers the exit
+    // status: 0, or the script runner's status for a failed script, or 3 for a lost connection.
+    int run();
+
+    struct Impl;
+
+private:
+    explicit OnScreenKeyboard(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace wayland

@@ -1,0 +1,66 @@
+#pragma once
+
+// The translations between the input-method protocol's text state and the host's document, kept free
+// of any Wayland object so that they can be tested alone.
+//
+// The protocol gives the text around the cursor as UTF-8 with the cursor and the selection's anchor as
+// byte offsets, and the field's kind as a content purpose and hints. The keyboard's edits go back as a
+// committed string (an insertion) or as a BackSpace key (a backward deletion): how many code points a
+// deletion of the surrounding text removes differs between toolkits, while every toolkit removes one
+// user-perceived character, or the selection, for a BackSpace.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host/TextDocument.h"
+#include "platform/host/TextInputTraits.h"
+
+namespace wayland {
+
+// The state of the focused text input as the compositor last described it (applied at `done`).
+struct ClientTextState {
+    struct Surrounding {
+        std::string text;
+        std::uint32_t cursor = 0; // byte offsets into text
+        std::uint32_t anchor = 0;
+        bool operator==(const Surrounding&) const = default;
+    };
+    bool active = false;
+    std::optional<Surrounding> surrounding; // absent when the client sends none
+    std::uint32_t contentHint = 0;
+    std::uint32_t contentPurpose = 0;
+    bool operator==(const ClientTextState&) const = default;
+};
+
+// The field's keyboard type for a text-input-v3 content purpose: digits, numbers, phone numbers, PINs,
+// dates and times answer a type the keyboard counts as numeric; every other purpose the default.
+host::KeyboardType keyboardTypeForPurpose(std::uint32_t purpose);
+// Whether the field hides what is typed (password purposes, the hidden-text hint).
+bool isSecureField(std::uint32_t hint, std::uint32_t purpose);
+
+// The surrounding text as the document's text and selection in characters. Offsets that are past the
+// end or inside a character snap back to the character boundary before them.
+struct DocumentText {
+    std::string text;
+    host::TextRange selection;
+};
+DocumentText documentTextFor(const ClientTextState::Surrounding& surrounding);
+
+// One edit of the document made by the keyboard, seen as the text and selection (byte offsets) before
+// and the text after. insertText replaces the selection with its text; deleteBackward removes the
+// selection or the character before the cursor.
+struct KeyboardEdit {
+    enum class Kind { None, Insert, DeleteBackward };
+    Kind kind = Kind::None;
+    std::string inserted; // for Insert
+};
+KeyboardEdit editBetween(std::string_view before, std::size_t selectionStart, std::size_t selectionEnd,
+                         std::string_view after);
+
+// Byte offset of the character boundary at characters characters into text (clamped to the end).
+std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters);
+
+} // namespace wayland

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End to end: zerapi-osk in a headless sway types into a GTK 3 text app.
+#   osk-e2e.sh ZERAPI_OSK TEXT_APP SCRIPT WORK_DIR
+# The keyboard runs SCRIPT (the simulator's script commands) once the app's field has activated it; the
+# app prints the code points of its text after every change, which must end as expected. A screenshot
+# of the output goes to WORK_DIR/wayland-osk.png. Exits 77 (skipped) where sway or grim is missing or
+# no unprivileged user can run sway. Every wait is bounded and reads the programs' own output.
+set -euo pipefail
+osk=$1 app=$2 script=$3 work=$4
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+command -v sway >/dev/null || skip "sway is not installed (scripts/install-deps installs it)"
+command -v grim >/dev/null || skip "grim is not installed (scripts/install-deps installs it)"
+
+# sway refuses to run as root: run it as an unprivileged user, created here when missing.
+sway_user=$(id -un)
+as_sway_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  sway_user=zk-wayland-test
+  if ! id "$sway_user" >/dev/null 2>&1; then
+    useradd --system --no-create-home --shell /usr/sbin/nologin "$sway_user" 2>/dev/null ||
+      skip "cannot create the user $sway_user to run sway"
+  fi
+  as_sway_user=(setpriv --reuid="$sway_user" --regid="$(id -g "$sway_user")" --clear-groups)
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+runtime=$(mktemp -d /tmp/zk-wayland-e2e.XXXXXX)
+chmod 700 "$runtime"
+[ "$(id -u)" -eq 0 ] && chown "$sway_user" "$runtime"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+# A phone-sized output: 390 x 844 points at scale 2.
+cat >"$runtime/sway.conf" <<'CONF'
+xwayland disable
+output HEADLESS-1 resolution 780x1688 scale 2
+CONF
+[ "$(id -u)" -eq 0 ] && chown "$sway_user" "$runtime/sway.conf"
+
+fail() {
+  echo "FAIL: $*"
+  for log in sway osk app; do
+    [ -s "$work/$log.log" ] && { echo "--- $log.log"; tail -n 30 "$work/$log.log"; }
+  done
+  exit 1
+}
+
+# Reads lines from file descriptor $1 into log $2 until one equals $3; at most $4 seconds.
+wait_line() {
+  local fd=$1 log=$2 wanted=$3 deadline=$((SECONDS + $4)) line
+  while ((SECONDS < deadline)); do
+    if IFS= read -r -t $((deadline - SECONDS)) -u "$fd" line; then
+      echo "$line" >>"$log"
+      [ "$line" = "$wanted" ] && return 0
+    fi
+  done
+  return 1
+}
+
+"${as_sway_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway --config "$runtime/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+
+# sway announces nothing on a pipe, so its socket is watched for, at most 10 s.
+socket=""
+for _ in $(seq 200); do
+  socket=$(cd "$runtime" && ls wayland-? 2>/dev/null | head -n 1) || true
+  [ -n "$socket" ] && break
+  kill -0 "${pids[0]}" 2>/dev/null || fail "sway ended at start"
+  sleep 0.05
+done
+[ -n "$socket" ] || fail "sway made no Wayland socket within 10 s"
+
+export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket
+export ASAN_OPTIONS=${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0
+mkfifo "$runtime/osk.out" "$runtime/app.out"
+exec 3<>"$runtime/osk.out" 4<>"$runtime/app.out"
+
+# The keyboard first: its virtual keyboard gives the seat the keyboard the app needs to take focus.
+"$osk" --script "$script" --defaults-dir "$work/defaults" >&3 2>"$work/osk.err" &
+pids+=($!)
+wait_line 3 "$work/osk.log" "zerapi-osk: ready" 10 || fail "zerapi-osk did not get ready"
+
+GDK_BACKEND=wayland GTK_IM_MODULE=wayland NO_AT_BRIDGE=1 "$app" >&4 2>"$work/app.err" &
+pids+=($!)
+wait_line 4 "$work/app.log" "focus" 15 || fail "the text app did not get keyboard focus"
+wait_line 3 "$work/osk.log" "zerapi-osk: shown" 10 || fail "the app's field did not show the keyboard"
+wait_line 3 "$work/osk.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script did not finish"
+
+# "Kelo ɔ̃́ɔ̃́", then "Kelo ɔ̃́" after the backspace, and at last "Kelo ɔ̃́ kelomi 🍞".
+twice="text 004B 0065 006C 006F 0020 0254 0303 0301 0254 0303 0301"
+final="text 004B 0065 006C 006F 0020 0254 0303 0301 0020 006B 0065 006C 006F 006D 0069 0020 1F35E"
+wait_line 4 "$work/app.log" "$final" 15 || fail "the app's text did not end as \"Kelo ɔ̃́ kelomi 🍞\""
+grep -qx "$twice" "$work/app.log" || fail "the app never held the vowel form twice"
+grep -qx "text 004B 0065 006C 006F 0020 0254 0303 0301" "$work/app.log" ||
+  fail "the backspace did not remove exactly one vowel form"
+
+grim "$work/wayland-osk.png" || fail "grim could not take the screenshot"
+echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"; screenshot $work/wayland-osk.png"
