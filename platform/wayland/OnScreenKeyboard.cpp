@@ -50,6 +50,7 @@ void requestStop(int) {
 }
 
 struct Output {
+    bool* changed = nullptr; // set when the output's description is complete
     wl_output* output = nullptr;
     std::uint32_t name = 0;
     int modeWidth = 0;
@@ -80,6 +81,7 @@ struct OnScreenKeyboard::Impl {
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
+    bool outputsChanged = false;
 
     std::unique_ptr<VirtualKeyboard> virtualKeyboard;
     std::unique_ptr<InputMethod> inputMethod;
@@ -165,6 +167,7 @@ struct OnScreenKeyboard::Impl {
         } else if (which == wl_output_interface.name) {
             auto output = std::make_unique<Output>();
             output->name = name;
+            output->changed = &self.outputsChanged;
             output->output = static_cast<wl_output*>(
                 wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
             static const wl_output_listener outputListener = {
@@ -198,6 +201,7 @@ struct OnScreenKeyboard::Impl {
                                       return true;
                                   }),
                    outs.end());
+        self.outputsChanged = true;
     }
 
     static void handleOutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t,
@@ -212,7 +216,10 @@ struct OnScreenKeyboard::Impl {
             static_cast<Output*>(data)->modeHeight = height;
         }
     }
-    static void handleOutputDone(void*, wl_output*) {}
+    static void handleOutputDone(void* data, wl_output*) {
+        if (auto* changed = static_cast<Output*>(data)->changed)
+            *changed = true;
+    }
     static void handleOutputScale(void* data, wl_output*, std::int32_t factor) {
         static_cast<Output*>(data)->scale = factor;
     }
@@ -401,10 +408,15 @@ struct OnScreenKeyboard::Impl {
             document.setText(wanted.text, host::EditOrigin::Keyboard);
         if (document.selection() != wanted.selection)
             document.select(wanted.selection, host::EditOrigin::Keyboard);
-        document.setKeyboardType(keyboardTypeForPurpose(state.contentPurpose));
+        auto type = keyboardTypeForPurpose(state.contentPurpose);
+        if (document.keyboardType() != type)
+            document.setKeyboardType(type);
         // The protocol has no return key type.
-        document.setReturnKeyType(std::nullopt);
-        document.setSecureTextEntry(isSecureField(state.contentHint, state.contentPurpose));
+        if (document.returnKeyType())
+            document.setReturnKeyType(std::nullopt);
+        bool secure = isSecureField(state.contentHint, state.contentPurpose);
+        if (document.isSecureTextEntry() != secure)
+            document.setSecureTextEntry(secure);
         applyingClientState = false;
     }
 
@@ -524,6 +536,20 @@ struct OnScreenKeyboard::Impl {
         hideSurface();
         if (host && host->isKeyboardShown())
             showSurface();
+    }
+
+    // A new mode, scale or rotation of the output is a new screen for the keyboard.
+    void syncScreen() {
+        if (!outputsChanged)
+            return;
+        outputsChanged = false;
+        auto screen = screenSize();
+        if (surfaceWidth > 0)
+            screen.width = surfaceWidth;
+        auto current = host->screenSize();
+        if (std::abs(current.width - screen.width) > 0.5 || std::abs(current.height - screen.height) > 0.5)
+            host->setDevice(sim::Device{"output", screen.width, screen.height});
+        redrawNeeded = true;
     }
 
     int keyboardHeight() const { return static_cast<int>(std::lround(host->keyboardFrame().height())); }
@@ -751,6 +777,7 @@ int OnScreenKeyboard::run() {
         // Real time: the main queue's due work; virtual time moves only through the script.
         if (!scripted)
             s.host->settle();
+        s.syncScreen();
         s.expireBackspaceConfirmation();
         s.stepScript();
         s.updateSurface();
