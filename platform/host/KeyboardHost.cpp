@@ -1,5 +1,7 @@
 #include "platform/host/KeyboardHost.h"
 
+#include <algorithm>
+
 #include "platform/ui/TransitionCoordinator.h"
 
 namespace host {
@@ -47,9 +49,12 @@ void KeyboardHost::present(ui::Size screenSize, std::optional<ui::TraitCollectio
     }
     controller_->viewWillAppear(false);
     if (!window_) {
+        // The keyboard's window covers the whole screen, as a system host's does: the height rule reads
+        // the window's height, so a window only as tall as the keyboard would shrink it on every
+        // appearance. The keyboard's view sits at the window's bottom edge.
         window_ = std::make_shared<ui::Window>();
         window_->setTraitCollection(controller_->traitCollection());
-        window_->setRootViewController(controller_);
+        window_->addSubview(controller_->view());
         window_->makeKeyAndVisible();
     }
     resizeWindow();
@@ -101,8 +106,9 @@ void KeyboardHost::resizeWindow() {
     if (!window_) {
         return;
     }
-    const ui::Rect frame(0, 0, screenSize_.width, keyboardHeight());
-    window_->setFrame(frame); // the root view fills the window
+    window_->setFrame(ui::Rect(0, 0, screenSize_.width, screenSize_.height));
+    const double height = std::min(keyboardHeight(), screenSize_.height);
+    controller_->view()->setFrame(ui::Rect(0, screenSize_.height - height, screenSize_.width, height));
     window_->layoutIfNeeded();
 }
 

@@ -51,7 +51,10 @@ TEST(KeyboardHostTest, LifecycleRunsInTheSystemsOrder) {
                                                            "completion", "viewWillAppear"}));
     EXPECT_EQ(keyboardHost.keyboardHeight(), 291);
     ASSERT_TRUE(keyboardHost.window());
-    EXPECT_EQ(keyboardHost.window()->frame(), ui::Rect(0, 0, 844, 291));
+    // The window covers the screen (the keyboard's height rule reads it); the keyboard sits at its bottom.
+    EXPECT_EQ(keyboardHost.window()->frame(), ui::Rect(0, 0, 844, 390));
+    EXPECT_EQ(controller->view()->frame(), ui::Rect(0, 390 - 291, 844, 291));
+    EXPECT_EQ(controller->view()->window()->bounds().height(), 390);
     EXPECT_TRUE(controller->needsInputModeSwitchKey());
 }
 
