@@ -110,6 +110,10 @@ void Window::sendTouch(std::int64_t identifier, TouchPhase phase, Point location
     if (it == touches_.end())
         return;
     Touch& t = *it->second.touch;
+    // A view taken out of the window (a rebuild under the finger) loses its touches: the rest of the
+    // touch is a cancellation for the view and its recognisers, never a tap or a recognised lift.
+    if (t.view && t.view->window() != this)
+        phase = TouchPhase::Cancelled;
     t.previousWindowLocation = t.windowLocation;
     t.windowLocation = location;
     t.timestamp = timestamp;

@@ -211,10 +211,10 @@ TEST(VariationPopup, AnAppearanceChangeClosesThePopupWithoutInserting) {
     EXPECT_EQ(kb.controller->variationSelectedIndex, -1);
     EXPECT_TRUE(kb.controller->variationValues.empty());
     EXPECT_EQ(kb.text(), "x ");
-    // The press still ends on its (now replaced) key: with no popup values left, the release falls back
-    // to the plain vowel of the key's own list.
+    // The key under the finger was replaced by the rebuild, so the rest of the press is cancelled:
+    // lifting inserts nothing, neither a form nor the plain vowel.
     kb.lift(p);
-    EXPECT_EQ(kb.text(), "x a");
+    EXPECT_EQ(kb.text(), "x ");
     EXPECT_FALSE(kb.controller->variationPopup);
 }
 

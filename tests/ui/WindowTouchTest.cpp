@@ -290,6 +290,26 @@ TEST_F(TouchTest, AnActionMayRebuildTheKeysUnderTheFinger) {
     EXPECT_EQ(receiver->typed.size(), 1u);
 }
 
+TEST_F(TouchTest, AKeyTakenOutOfTheWindowDuringAPressLosesItsTouch) {
+    // As a change of appearance rebuilds every key while a finger is down.
+    scroll->setContentOffset({94, 0});
+    Point q = centerOf(*keys[0]);
+    window->sendTouch(1, TouchPhase::Began, q);
+    keys[0]->removeFromSuperview();
+    window->sendTouch(1, TouchPhase::Ended, q);
+    EXPECT_TRUE(receiver->typed.empty()) << "a removed key does not tap";
+
+    Point a = centerOf(*keys[9]);
+    window->sendTouch(2, TouchPhase::Began, a);
+    wait(0.4);
+    keys[9]->removeFromSuperview();
+    window->sendTouch(2, TouchPhase::Ended, a);
+    EXPECT_EQ(receiver->pressStates, (std::vector<GestureRecognizerState>{GestureRecognizerState::Began,
+                                                                          GestureRecognizerState::Cancelled}))
+        << "the long press of a removed key is cancelled, not ended";
+    EXPECT_EQ(window->activeTouchCount(), 0u);
+}
+
 TEST_F(TouchTest, TwoFingersAreTrackedSeparately) {
     Point q = centerOf(*keys[0]);
     Point w = centerOf(*keys[1]);
