@@ -1,6 +1,7 @@
 #include "platform/sim/Simulator.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include <unistd.h>
@@ -100,7 +101,12 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
             return nullptr;
         }
         std::error_code ec;
-        auto base = std::filesystem::temp_directory_path(ec) / ("zerapi-sim-" + std::to_string(::getpid()));
+        auto pattern = (std::filesystem::temp_directory_path(ec) / "zerapi-sim-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a temporary folder for the lexicon";
+            return nullptr;
+        }
+        std::filesystem::path base = pattern;
         bundleFolder = base / options.bundleFolder.filename();
         std::filesystem::create_directories(bundleFolder / "resources", ec);
         std::filesystem::copy_file(*options.lexicon, bundleFolder / "resources" / "suggestions.json",
