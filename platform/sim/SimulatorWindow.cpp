@@ -186,8 +186,12 @@ void SimulatorWindow::handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
+            auto p = screenPointFor(event.button.x, event.button.y);
+            // Touching the field brings the keyboard back, as focusing a text field does.
+            if (!simulator_.isKeyboardShown() && simulator_.fieldFrame().contains(p))
+                simulator_.appear();
             mouseDown_ = true;
-            simulator_.touchDown(screenPointFor(event.button.x, event.button.y));
+            simulator_.touchDown(p);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -228,7 +232,7 @@ void SimulatorWindow::handle(const SDL_Event& event) {
             simulator_.setReturnKeyType(nextOf(doc.returnKeyType(), kReturnCycle));
         } else if (key == SDLK_F6) {
             simulator_.setSecure(!doc.isSecureTextEntry());
-        } else if (key == SDLK_ESCAPE) {
+        } else if (key == SDLK_ESCAPE) { // the user leaves the field; touching it shows the keyboard again
             if (simulator_.isKeyboardShown())
                 simulator_.disappear();
             else

@@ -6,7 +6,8 @@
 // threads wakes it through MainQueue::wakeWith; it redraws only when something changed.
 //
 // Keys: F1 light/dark, F2 rotate, F3 device, F4 the field's keyboard type, F5 its return key type,
-// F6 secure entry, Esc hides or shows the keyboard, Left/Right move the cursor. Typed characters,
+// F6 secure entry, Esc hides or shows the keyboard (a click in the field shows it too), Left/Right move
+// the cursor. Typed characters,
 // Backspace and Return tap the matching key of the shown page.
 
 #include <atomic>
