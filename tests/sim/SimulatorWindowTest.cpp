@@ -160,6 +160,12 @@ TEST_F(SimulatorWindowTest, ClicksAndTypingReachTheDocumentAndTheWindowShowsTheD
     EXPECT_GT(light.g, 245);
     EXPECT_GT(light.b, 245);
 
+    // Esc leaves the field and hides the keyboard; a click in the field brings it back.
+    press(*window, SDLK_ESCAPE);
+    EXPECT_FALSE(sim.isKeyboardShown());
+    click(*window, {field.midX(), field.midY()});
+    EXPECT_TRUE(sim.isKeyboardShown());
+
     // Once the debounced search has come back, nothing changes and nothing is drawn.
     for (int i = 0; i < 40 && (foundation::MainQueue::shared().hasPending() ||
                                !foundation::GlobalQueue::userInitiated().isIdle());
