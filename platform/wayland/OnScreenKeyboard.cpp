@@ -62,6 +62,8 @@ struct Output {
 constexpr const char* kLayerNamespace = "zerapi-osk";
 // How long an insertion waits for the client to show the effect of the BackSpaces sent before it.
 constexpr std::chrono::milliseconds kBackspaceConfirmation{400};
+// How long the client's states may lag behind the keyboard's edits before they count again.
+constexpr std::chrono::milliseconds kEchoTimeout{500};
 constexpr double kFallbackScreenWidth = 390, kFallbackScreenHeight = 844;
 
 } // namespace
@@ -114,6 +116,12 @@ struct OnScreenKeyboard::Impl {
     int unconfirmedBackspaces = 0;
     std::string expectedBeforeCursor;
     std::chrono::steady_clock::time_point confirmationDeadline;
+    // After an edit the client's states describe its text before the edit until they catch up with the
+    // mirror; those stale states are held back (the last one in lastClientState) until one agrees with
+    // the mirror or kEchoTimeout passes, so that the keyboard always reads its own edits.
+    bool awaitingEcho = false;
+    std::chrono::steady_clock::time_point echoDeadline;
+    std::optional<ClientTextState> lastClientState;
 
     // Pointer and touch on the keyboard's surface.
     bool pointerInside = false;
@@ -242,6 +250,7 @@ struct OnScreenKeyboard::Impl {
                 .axis_value120 = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
             };
             wl_pointer_add_listener(self.pointer, &listener, &self);
+            self.say("pointer");
         } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && self.pointer) {
             wl_pointer_destroy(self.pointer);
             self.pointer = nullptr;
@@ -258,6 +267,7 @@ struct OnScreenKeyboard::Impl {
                 .orientation = [](void*, wl_touch*, std::int32_t, wl_fixed_t) {},
             };
             wl_touch_add_listener(self.touch, &listener, &self);
+            self.say("touch");
         } else if (!(caps & WL_SEAT_CAPABILITY_TOUCH) && self.touch) {
             wl_touch_destroy(self.touch);
             self.touch = nullptr;
@@ -358,16 +368,13 @@ struct OnScreenKeyboard::Impl {
             bool shown = host->isKeyboardShown();
             auto controller = host->controller();
             if (shown && controller) {
-                // While the keyboard's own edits are on their way, the client's state lags behind the
-                // mirror: the next done after them brings it up to date.
-                if (editsInFlight())
+                lastClientState = state;
+                if (editsInFlight() || (awaitingEcho && !clientAgreesWithMirror(state) &&
+                                        std::chrono::steady_clock::now() < echoDeadline))
                     return;
-                auto proxy = controller->textDocumentProxy();
-                if (mirrorDiffers(state)) {
-                    controller->textWillChange(proxy.get());
-                    applyToMirror(state);
-                    controller->textDidChange(proxy.get());
-                }
+                awaitingEcho = false;
+                lastClientState.reset();
+                applyClientState(state);
             } else {
                 applyToMirror(state);
                 host->appear();
@@ -377,6 +384,8 @@ struct OnScreenKeyboard::Impl {
         } else if (host->isKeyboardShown()) {
             outgoing.clear();
             unconfirmedBackspaces = 0;
+            awaitingEcho = false;
+            lastClientState.reset();
             if (host->isTouching())
                 host->touchCancel();
             pointerDown = false;
@@ -385,6 +394,38 @@ struct OnScreenKeyboard::Impl {
             hideSurface();
             say("hidden");
         }
+    }
+
+    // One textWillChange/textDidChange pair around the client's state, when it differs from the mirror.
+    void applyClientState(const ClientTextState& state) {
+        auto controller = host->controller();
+        if (!controller || !mirrorDiffers(state))
+            return;
+        auto proxy = controller->textDocumentProxy();
+        controller->textWillChange(proxy.get());
+        applyToMirror(state);
+        controller->textDidChange(proxy.get());
+    }
+
+    bool clientAgreesWithMirror(const ClientTextState& state) const {
+        if (!state.surrounding)
+            return false;
+        const auto& document = host->document();
+        std::string_view mirror(document.text());
+        mirror = mirror.substr(0, byteOffsetOfCharacter(mirror, document.cursor()));
+        std::string_view client(state.surrounding->text);
+        client = client.substr(0, std::min<std::size_t>(state.surrounding->cursor, client.size()));
+        return textBeforeCursorAgrees(client, mirror);
+    }
+
+    // Stale states held back too long count after all.
+    void expireEcho() {
+        if (!awaitingEcho || editsInFlight() || std::chrono::steady_clock::now() < echoDeadline)
+            return;
+        awaitingEcho = false;
+        if (lastClientState && host->isKeyboardShown())
+            applyClientState(*lastClientState);
+        lastClientState.reset();
     }
 
     DocumentText mirrorTextFor(const ClientTextState& state) const {
@@ -459,6 +500,8 @@ struct OnScreenKeyboard::Impl {
                 inputMethod->commitString(next.edit.inserted);
             }
             outgoing.pop_front();
+            awaitingEcho = true;
+            echoDeadline = std::chrono::steady_clock::now() + kEchoTimeout;
         }
     }
 
@@ -471,10 +514,7 @@ struct OnScreenKeyboard::Impl {
             return;
         std::string_view before(state.surrounding->text);
         before = before.substr(0, std::min<std::size_t>(state.surrounding->cursor, before.size()));
-        std::string_view wanted(expectedBeforeCursor);
-        bool matches = before == wanted || (!before.empty() && !wanted.empty() &&
-                                            (before.ends_with(wanted) || wanted.ends_with(before)));
-        if (matches) {
+        if (textBeforeCursorAgrees(before, expectedBeforeCursor)) {
             unconfirmedBackspaces = 0;
             sendEdits();
         }
@@ -779,6 +819,7 @@ int OnScreenKeyboard::run() {
             s.host->settle();
         s.syncScreen();
         s.expireBackspaceConfirmation();
+        s.expireEcho();
         s.stepScript();
         s.updateSurface();
 
@@ -795,12 +836,16 @@ int OnScreenKeyboard::run() {
         else if (!scripted)
             if (auto deadline = queue.nextDeadline())
                 timeout = static_cast<int>(std::ceil(std::max(0.0, *deadline - queue.now()) * 1000));
-        if (s.unconfirmedBackspaces > 0) {
+        auto waitUntil = [&timeout](std::chrono::steady_clock::time_point deadline) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                s.confirmationDeadline - std::chrono::steady_clock::now());
+                deadline - std::chrono::steady_clock::now());
             int wait = static_cast<int>(std::max<long long>(0, left.count() + 1));
             timeout = timeout < 0 ? wait : std::min(timeout, wait);
-        }
+        };
+        if (s.unconfirmedBackspaces > 0)
+            waitUntil(s.confirmationDeadline);
+        if (s.awaitingEcho)
+            waitUntil(s.echoDeadline);
         std::array<pollfd, 2> fds{{{wl_display_get_fd(s.display), POLLIN, 0}, {wakeFd, POLLIN, 0}}};
         int ready = poll(fds.data(), fds.size(), timeout);
         if (ready < 0 && errno != EINTR) {

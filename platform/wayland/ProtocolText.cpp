@@ -40,6 +40,12 @@ std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters)
     return offset;
 }
 
+bool textBeforeCursorAgrees(std::string_view client, std::string_view expected) {
+    if (client.empty() || expected.empty())
+        return client.empty() && expected.empty();
+    return client.ends_with(expected) || expected.ends_with(client);
+}
+
 namespace {
 
 // Characters wholly before a byte offset.

@@ -60,6 +60,11 @@ struct KeyboardEdit {
 KeyboardEdit editBetween(std::string_view before, std::size_t selectionStart, std::size_t selectionEnd,
                          std::string_view after);
 
+// Whether the client's text before its cursor is the text the keyboard expects there. The client's
+// window of surrounding text may start later or earlier than the keyboard's copy, so one may end with
+// the other; two empty texts agree, an empty and a non-empty one do not.
+bool textBeforeCursorAgrees(std::string_view client, std::string_view expected);
+
 // Byte offset of the character boundary at characters characters into text (clamped to the end).
 std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters);
 

@@ -59,6 +59,17 @@ TEST(ProtocolText, KeyboardEditsBecomeCommitsOrBackspaces) {
     }
 }
 
+// The client's states lag behind the keyboard's edits; a stale one must not pass for the current one.
+TEST(ProtocolText, TextBeforeTheCursorAgreesOnlyWhenCaughtUp) {
+    EXPECT_TRUE(textBeforeCursorAgrees("Kelo kel", "Kelo kel"));
+    EXPECT_TRUE(textBeforeCursorAgrees("lo kel", "Kelo kel")) << "a window that starts later";
+    EXPECT_TRUE(textBeforeCursorAgrees("", ""));
+    EXPECT_FALSE(textBeforeCursorAgrees("Kelo ke", "Kelo kel")) << "one letter behind";
+    EXPECT_FALSE(textBeforeCursorAgrees("Kelo kel", "Kelo ")) << "backspaces not yet applied";
+    EXPECT_FALSE(textBeforeCursorAgrees("", "K"));
+    EXPECT_FALSE(textBeforeCursorAgrees("K", ""));
+}
+
 TEST(ProtocolText, ContentPurposesGiveKeyboardTypesAndSecrecy) {
     EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_DIGITS),
               host::KeyboardType::NumberPad);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End to end: zerapi-osk in a headless sway types into a GTK 3 text app.
-#   osk-e2e.sh ZERAPI_OSK TEXT_APP SCRIPT WORK_DIR
+#   osk-e2e.sh ZERAPI_OSK TEXT_APP SCRIPT WORK_DIR [POINTER_TAP]
 # The keyboard runs SCRIPT (the simulator's script commands) once the app's field has activated it; the
 # app prints the code points of its text after every change, which must end as expected. A screenshot
-# of the output goes to WORK_DIR/wayland-osk.png. Exits 77 (skipped) where sway or grim is missing or
+# of the output goes to WORK_DIR/wayland-osk.png. With POINTER_TAP (zk-pointer-tap), a click on the space
+# bar through a virtual pointer must add a space too. Exits 77 (skipped) where sway or grim is missing or
 # no unprivileged user can run sway. Every wait is bounded and reads the programs' own output.
 set -euo pipefail
-osk=$1 app=$2 script=$3 work=$4
+osk=$1 app=$2 script=$3 work=$4 pointer_tap=${5:-}
 
 skip() {
   echo "SKIP: $*"
@@ -49,7 +50,7 @@ CONF
 
 fail() {
   echo "FAIL: $*"
-  for log in sway osk app; do
+  for log in sway osk app tap; do
     [ -s "$work/$log.log" ] && { echo "--- $log.log"; tail -n 30 "$work/$log.log"; }
   done
   exit 1
@@ -107,4 +108,17 @@ grep -qx "text 004B 0065 006C 006F 0020 0254 0303 0301" "$work/app.log" ||
   fail "the backspace did not remove exactly one vowel form"
 
 grim "$work/wayland-osk.png" || fail "grim could not take the screenshot"
-echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"; screenshot $work/wayland-osk.png"
+
+if [ -n "$pointer_tap" ]; then
+  # The space bar's centre on the 390 x 844 point layout; the keyboard's bottom row is its last 52 points.
+  # The keyboard binds the seat's pointer once the virtual pointer exists; then the click goes.
+  mkfifo "$runtime/tap.in" "$runtime/tap.out"
+  exec 5<>"$runtime/tap.in" 6<>"$runtime/tap.out"
+  "$pointer_tap" 218 812 390 844 <&5 >&6 2>"$work/tap.err" &
+  pids+=($!)
+  wait_line 6 "$work/tap.log" "ready" 10 || fail "the virtual pointer was not made"
+  wait_line 3 "$work/osk.log" "zerapi-osk: pointer" 10 || fail "zerapi-osk did not take the seat's pointer"
+  echo click >&5
+  wait_line 4 "$work/app.log" "$final 0020" 10 || fail "a click on the space bar did not type a space"
+fi
+echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}; screenshot $work/wayland-osk.png"
