@@ -605,7 +605,10 @@ struct OnScreenKeyboard::Impl {
             wl_surface_commit(surface);
             return; // draw at the size of the next configure
         }
-        if (!redrawNeeded && !host->window().needsDisplay())
+        auto controller = host->controller();
+        ui::Window* window =
+            controller && controller->isViewLoaded() ? controller->view()->window() : nullptr;
+        if (!redrawNeeded && !(window && window->needsDisplay()))
             return;
         const int scale = outputScale();
         const int width = surfaceWidth > 0 ? surfaceWidth : static_cast<int>(host->screenSize().width);
@@ -632,7 +635,6 @@ struct OnScreenKeyboard::Impl {
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_scale(cr, scale, scale);
-        auto controller = host->controller();
         if (controller && controller->isViewLoaded())
             render::Renderer(scale).draw(cr, *controller->view());
         cairo_destroy(cr);
@@ -642,7 +644,8 @@ struct OnScreenKeyboard::Impl {
         wl_surface_damage(surface, 0, 0, width, drawHeight);
         wl_surface_commit(surface);
         target->setBusy();
-        host->window().clearNeedsDisplay();
+        if (window)
+            window->clearNeedsDisplay();
         redrawNeeded = false;
     }
 
