@@ -13,6 +13,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/InputViewController.h"
+#include "platform/host/KeyboardHost.h"
 #include "platform/host/TextDocument.h"
 #include "platform/render/Shadow.h"
 #include "platform/sim/KeyboardModule.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/SelectionFeedbackGenerator.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/TextLayout.h"
-#include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/Window.h"
 
 namespace sim {
@@ -132,28 +132,17 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
     sim->dark_ = options.dark;
     sim->document_ = std::make_shared<host::TextDocument>();
     Simulator* self = sim.get();
-    sim->document_->addObserver([self](const host::TextDocument&, const host::DocumentChange& change) {
-        self->dirty_ = true;
-        // Edits the keyboard makes through its proxy are not reported back to it.
-        if (change.origin != host::EditOrigin::Host || !self->shown_ || !self->controller_)
-            return;
-        auto controller = self->controller_;
-        auto proxy = controller->textDocumentProxy();
-        if (change.phase == host::DocumentChange::Phase::Will)
-            controller->textWillChange(proxy.get());
-        else
-            controller->textDidChange(proxy.get());
-    });
-    sim->window_ = std::make_shared<ui::Window>();
+    // The keyboard host tells the keyboard about host-side changes; the screen only redraws.
+    sim->document_->addObserver(
+        [self](const host::TextDocument&, const host::DocumentChange&) { self->dirty_ = true; });
     sim->applyScreen();
     return sim;
 }
 
 Simulator::~Simulator() {
-    if (controller_ && controller_->isViewLoaded())
-        controller_->view()->removeFromSuperview();
-    controller_.reset();
     window_.reset();
+    controller_.reset();
+    host_.reset();
     if (clock_) {
         foundation::MainQueue::shared().reset();
         foundation::MainQueue::shared().setClock(std::make_shared<foundation::SystemClock>());
@@ -177,13 +166,13 @@ void Simulator::applyScreen() {
     auto size = screenSize();
     ui::Screen::main().setBounds({0, 0, size.width, size.height});
     ui::Screen::main().setScale(2);
-    window_->setFrame({0, 0, size.width, size.height});
-    window_->setTraitCollection(traitsFor(dark_));
     dirty_ = true;
 }
 
 void Simulator::placeKeyboard() {
-    if (!controller_ || !controller_->isViewLoaded())
+    // The host places the keyboard at each lifecycle step; the keyboard may also change the height it
+    // asks for later (a trait change), which a system host follows too.
+    if (!controller_ || !controller_->isViewLoaded() || !window_)
         return;
     auto frame = keyboardFrame();
     auto& view = controller_->view();
@@ -207,8 +196,8 @@ ui::Rect Simulator::keyboardFrame() const {
 void Simulator::setDark(bool dark) {
     dark_ = dark;
     applyScreen();
-    if (controller_)
-        controller_->setTraitCollection(traitsFor(dark_));
+    if (host_)
+        host_->setTraitCollection(traitsFor(dark_));
     placeKeyboard();
 }
 
@@ -226,13 +215,9 @@ void Simulator::transitionToScreen() {
     if (touching_)
         touchCancel();
     applyScreen();
-    if (!controller_ || !controller_->isViewLoaded())
+    if (!host_)
         return;
-    ui::TransitionCoordinator coordinator;
-    controller_->viewWillTransition(screenSize(), coordinator);
-    coordinator.runAlongsideAnimations();
-    placeKeyboard();
-    coordinator.runCompletions();
+    host_->transition(screenSize());
     placeKeyboard();
 }
 
@@ -258,34 +243,31 @@ void Simulator::setSecure(bool secure) {
 void Simulator::appear() {
     if (shown_)
         return;
-    if (!controller_) {
+    if (!host_) {
         // One controller per activation of the keyboard; it lives until the simulator ends.
-        controller_ = module_->makeController();
-        if (!controller_)
+        auto controller = module_->makeController();
+        if (!controller)
             return;
-        controller_->setTextDocument(document_);
-        auto& view = controller_->view(); // viewDidLoad
-        view->setFrame(keyboardFrame());
-        window_->addSubview(view);
-        controller_->setTraitCollection(traitsFor(dark_));
+        host_ = std::make_unique<host::KeyboardHost>(controller, document_);
+        controller_ = controller;
     }
-    controller_->view()->setHidden(false);
-    controller_->viewWillAppear(false);
-    placeKeyboard();
+    if (controller_->isViewLoaded())
+        controller_->view()->setHidden(false);
+    host_->present(screenSize(), traitsFor(dark_));
+    window_ = host_->window();
     shown_ = true;
-    controller_->viewDidAppear(false);
+    placeKeyboard();
     dirty_ = true;
 }
 
 void Simulator::disappear() {
-    if (!shown_ || !controller_)
+    if (!shown_ || !host_)
         return;
     if (touching_)
         touchCancel();
-    controller_->viewWillDisappear(false);
+    host_->dismiss();
     controller_->view()->setHidden(true);
     shown_ = false;
-    controller_->viewDidDisappear(false);
     dirty_ = true;
 }
 
@@ -603,7 +585,7 @@ std::optional<nlohmann::json> Simulator::describe(std::string_view what) {
 }
 
 bool Simulator::needsDisplay() const {
-    return dirty_ || window_->needsDisplay();
+    return dirty_ || (window_ && window_->needsDisplay());
 }
 
 void Simulator::drawField(cairo_t* cr) {
@@ -681,7 +663,8 @@ void Simulator::drawField(cairo_t* cr) {
 }
 
 void Simulator::draw(cairo_t* cr, double scale) {
-    window_->layoutIfNeeded();
+    if (window_)
+        window_->layoutIfNeeded();
     drawField(cr);
     if (shown_ && controller_ && controller_->isViewLoaded()) {
         auto& view = *controller_->view();
@@ -691,7 +674,8 @@ void Simulator::draw(cairo_t* cr, double scale) {
         cairo_restore(cr);
     }
     dirty_ = false;
-    window_->clearNeedsDisplay();
+    if (window_)
+        window_->clearNeedsDisplay();
 }
 
 render::SurfacePtr Simulator::screenshot(double scale) {

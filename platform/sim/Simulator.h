@@ -3,11 +3,12 @@
 // A device screen with a host app's text field and the keyboard extension at the bottom: the part of the
 // simulator that knows no SDL. The window (SimulatorWindow) and the script mode (ScriptRunner) drive it.
 //
-// The host side follows the text input host's rules: the keyboard module's principal class is
-// instantiated once per activation (appear after disappear makes a new controller); the controller gets
-// viewDidLoad, traits, viewWillAppear in that order; field changes made by the host (text, cursor,
-// traits) reach a shown keyboard as textWillChange/textDidChange; style changes as a new trait
-// collection; rotation and device changes as a size transition.
+// The host side is host::KeyboardHost, which follows the text input host's rules: the keyboard module's
+// principal class is instantiated on the first appear and kept for the session (disappear and appear
+// show and hide the same instance); the controller gets viewDidLoad, traits and viewWillAppear in that
+// order; field changes made by the host (text, cursor, traits) reach it as textWillChange/textDidChange;
+// style changes as a new trait collection; rotation and device changes as a size transition. The
+// keyboard's window covers the screen, with the keyboard's view at its bottom.
 //
 // Time: in virtual-time mode the main queue runs on a ManualClock that only advance() moves; settle()
 // runs the background work already started and the main-queue work due now.
@@ -34,6 +35,7 @@ class ManualClock;
 namespace host {
 class TextDocument;
 class InputViewController;
+class KeyboardHost;
 } // namespace host
 namespace ui {
 class Button;
@@ -90,7 +92,8 @@ public:
     bool isKeyboardShown() const { return shown_; }
     // The current activation's controller (nullptr before the first appear).
     const std::shared_ptr<host::InputViewController>& controller() const { return controller_; }
-    ui::Window& window() { return *window_; }
+    // The keyboard's window (nullptr before the first appear).
+    ui::Window* window() { return window_.get(); }
     ui::Rect keyboardFrame() const;
 
     // One finger on the screen, in screen points. A touch that goes down in the field moves the cursor;
@@ -147,8 +150,9 @@ private:
     std::unique_ptr<KeyboardModule> module_;
     std::shared_ptr<foundation::ManualClock> clock_;
     std::shared_ptr<host::TextDocument> document_;
-    std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<host::InputViewController> controller_;
+    std::unique_ptr<host::KeyboardHost> host_;
+    std::shared_ptr<ui::Window> window_;                    // the host's, once it has one
+    std::shared_ptr<host::InputViewController> controller_; // the host's
     Device device_;
     bool landscape_ = false;
     bool dark_ = false;
