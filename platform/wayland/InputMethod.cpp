@@ -46,8 +46,10 @@ void InputMethod::commitString(std::string_view text) {
 // An activation starts from a clean state: what the previous text input said no longer holds.
 void InputMethod::handleActivate(void* data, zwp_input_method_v2*) {
     auto& im = self(data);
+    auto activation = im.pending_.activation + 1;
     im.pending_ = ClientTextState{};
     im.pending_.active = true;
+    im.pending_.activation = activation;
 }
 
 void InputMethod::handleDeactivate(void* data, zwp_input_method_v2*) {

@@ -21,6 +21,7 @@
 
 #include "input-method-unstable-v2-client-protocol.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Text.h"
 #include "platform/host/InputViewController.h"
 #include "platform/host/TextDocument.h"
 #include "platform/render/Renderer.h"
@@ -119,6 +120,7 @@ struct OnScreenKeyboard::Impl {
     // After an edit the client's states describe its text before the edit until they catch up with the
     // mirror; those stale states are held back (the last one in lastClientState) until one agrees with
     // the mirror or kEchoTimeout passes, so that the keyboard always reads its own edits.
+    std::uint32_t shownActivation = 0; // the activation the keyboard appeared for
     bool awaitingEcho = false;
     std::chrono::steady_clock::time_point echoDeadline;
     std::optional<ClientTextState> lastClientState;
@@ -367,6 +369,11 @@ struct OnScreenKeyboard::Impl {
             confirmBackspaces(state);
             bool shown = host->isKeyboardShown();
             auto controller = host->controller();
+            if (shown && controller && state.activation != shownActivation) {
+                // Another field took over without a deactivation in between: a new appearance.
+                hideKeyboard();
+                shown = false;
+            }
             if (shown && controller) {
                 lastClientState = state;
                 if (editsInFlight() || (awaitingEcho && !clientAgreesWithMirror(state) &&
@@ -377,23 +384,29 @@ struct OnScreenKeyboard::Impl {
                 applyClientState(state);
             } else {
                 applyToMirror(state);
+                shownActivation = state.activation;
                 host->appear();
                 showSurface();
                 say("shown");
             }
         } else if (host->isKeyboardShown()) {
-            outgoing.clear();
-            unconfirmedBackspaces = 0;
-            awaitingEcho = false;
-            lastClientState.reset();
-            if (host->isTouching())
-                host->touchCancel();
-            pointerDown = false;
-            touchId.reset();
-            host->disappear();
+            hideKeyboard();
             hideSurface();
-            say("hidden");
         }
+    }
+
+    // The keyboard's disappearance; its surface stays for a field that takes over at once.
+    void hideKeyboard() {
+        outgoing.clear();
+        unconfirmedBackspaces = 0;
+        awaitingEcho = false;
+        lastClientState.reset();
+        if (host->isTouching())
+            host->touchCancel();
+        pointerDown = false;
+        touchId.reset();
+        host->disappear();
+        say("hidden");
     }
 
     // One textWillChange/textDidChange pair around the client's state, when it differs from the mirror.
@@ -415,6 +428,9 @@ struct OnScreenKeyboard::Impl {
         mirror = mirror.substr(0, byteOffsetOfCharacter(mirror, document.cursor()));
         std::string_view client(state.surrounding->text);
         client = client.substr(0, std::min<std::size_t>(state.surrounding->cursor, client.size()));
+        // A hidden field shows its text as bullets, while the mirror holds what the keyboard typed.
+        if (document.isSecureTextEntry())
+            return foundation::text::characterCount(client) == foundation::text::characterCount(mirror);
         return textBeforeCursorAgrees(client, mirror);
     }
 

@@ -29,6 +29,8 @@ struct ClientTextState {
         bool operator==(const Surrounding&) const = default;
     };
     bool active = false;
+    // Counts the compositor's activate events: a new count is a new text field.
+    std::uint32_t activation = 0;
     std::optional<Surrounding> surrounding; // absent when the client sends none
     std::uint32_t contentHint = 0;
     std::uint32_t contentPurpose = 0;

@@ -4,7 +4,8 @@
 # The keyboard runs SCRIPT (the simulator's script commands) once the app's field has activated it; the
 # app prints the code points of its text after every change, which must end as expected. A screenshot
 # of the output goes to WORK_DIR/wayland-osk.png. With POINTER_TAP (zk-pointer-tap), a click on the space
-# bar through a virtual pointer must add a space too. Exits 77 (skipped) where sway or grim is missing or
+# bar through a virtual pointer must add a space too. Last, a fresh keyboard serves a second app whose
+# field asks for digits: it must open on the symbols page (digits.zks beside SCRIPT checks it) and type. Exits 77 (skipped) where sway or grim is missing or
 # no unprivileged user can run sway. Every wait is bounded and reads the programs' own output.
 set -euo pipefail
 osk=$1 app=$2 script=$3 work=$4 pointer_tap=${5:-}
@@ -50,8 +51,8 @@ CONF
 
 fail() {
   echo "FAIL: $*"
-  for log in sway osk app tap; do
-    [ -s "$work/$log.log" ] && { echo "--- $log.log"; tail -n 30 "$work/$log.log"; }
+  for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log; do
+    [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
   exit 1
 }
@@ -90,11 +91,14 @@ exec 3<>"$runtime/osk.out" 4<>"$runtime/app.out"
 
 # The keyboard first: its virtual keyboard gives the seat the keyboard the app needs to take focus.
 "$osk" --script "$script" --defaults-dir "$work/defaults" >&3 2>"$work/osk.err" &
-pids+=($!)
+osk_pid=$!
+pids+=($osk_pid)
 wait_line 3 "$work/osk.log" "zerapi-osk: ready" 10 || fail "zerapi-osk did not get ready"
 
-GDK_BACKEND=wayland GTK_IM_MODULE=wayland NO_AT_BRIDGE=1 "$app" >&4 2>"$work/app.err" &
-pids+=($!)
+export GDK_BACKEND=wayland GTK_IM_MODULE=wayland NO_AT_BRIDGE=1
+"$app" >&4 2>"$work/app.err" &
+app_pid=$!
+pids+=($app_pid)
 wait_line 4 "$work/app.log" "focus" 15 || fail "the text app did not get keyboard focus"
 wait_line 3 "$work/osk.log" "zerapi-osk: shown" 10 || fail "the app's field did not show the keyboard"
 wait_line 3 "$work/osk.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script did not finish"
@@ -121,4 +125,18 @@ if [ -n "$pointer_tap" ]; then
   echo click >&5
   wait_line 4 "$work/app.log" "$final 0020" 10 || fail "a click on the space bar did not type a space"
 fi
-echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}; screenshot $work/wayland-osk.png"
+
+# The second app, with a fresh keyboard (one input method per seat: the first one goes).
+kill "$app_pid" "$osk_pid"
+wait "$app_pid" "$osk_pid" 2>/dev/null || true
+mkfifo "$runtime/osk2.out" "$runtime/app2.out"
+exec 7<>"$runtime/osk2.out" 8<>"$runtime/app2.out"
+"$osk" --script "$(dirname "$script")/digits.zks" --defaults-dir "$work/defaults" >&7 2>"$work/osk2.err" &
+pids+=($!)
+wait_line 7 "$work/osk2.log" "zerapi-osk: ready" 10 || fail "the second zerapi-osk did not get ready"
+"$app" --digits >&8 2>"$work/app2.err" &
+pids+=($!)
+wait_line 8 "$work/app2.log" "focus" 15 || fail "the digits app did not get keyboard focus"
+wait_line 7 "$work/osk2.log" "zerapi-osk: script finished" 30 || fail "the keyboard's digits script did not finish"
+wait_line 8 "$work/app2.log" "text 0034 0032" 10 || fail "the digits app's text did not end as \"42\""
+echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}, the digits app \"42\"; screenshot $work/wayland-osk.png"
