@@ -57,13 +57,15 @@ fail() {
   exit 1
 }
 
-# Reads lines from file descriptor $1 into log $2 until one equals $3; at most $4 seconds.
+# Reads lines from file descriptor $1 into log $2 until one equals $3; at most $4 seconds, and no longer
+# once zerapi-osk says its script failed.
 wait_line() {
   local fd=$1 log=$2 wanted=$3 deadline=$((SECONDS + $4)) line
   while ((SECONDS < deadline)); do
     if IFS= read -r -t $((deadline - SECONDS)) -u "$fd" line; then
       echo "$line" >>"$log"
       [ "$line" = "$wanted" ] && return 0
+      [ "$line" = "zerapi-osk: script failed" ] && return 1
     fi
   done
   return 1
