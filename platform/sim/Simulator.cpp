@@ -673,6 +673,13 @@ void Simulator::draw(cairo_t* cr, double scale) {
         render::Renderer(scale).draw(cr, view);
         cairo_restore(cr);
     }
+    if (touching_ && touchPoint_) {
+        // Where the finger is, so that a picture of a held key shows it: a ring that hides nothing.
+        cairo_arc(cr, touchPoint_->x, touchPoint_->y, 16, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.25, 0.45, 0.95, 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
     dirty_ = false;
     if (window_)
         window_->clearNeedsDisplay();
