@@ -100,6 +100,8 @@ struct OnScreenKeyboard::Impl {
     int configuredHeight = 0;
     std::array<std::unique_ptr<ShmBuffer>, 2> buffers;
     bool redrawNeeded = true;
+    bool drawnSinceShown = false; // "drawn" is announced once per appearance
+    bool announceDrawn = false;
 
     // The mirror of the client's field and what the keyboard's edits looked like before they happened.
     bool applyingClientState = false;
@@ -569,6 +571,7 @@ struct OnScreenKeyboard::Impl {
         layerSurface = nullptr;
         surface = nullptr;
         configured = false;
+        drawnSinceShown = false;
         pointerInside = false;
         for (auto& b : buffers)
             b.reset();
@@ -660,6 +663,8 @@ struct OnScreenKeyboard::Impl {
         wl_surface_damage(surface, 0, 0, width, drawHeight);
         wl_surface_commit(surface);
         target->setBusy();
+        if (!drawnSinceShown)
+            drawnSinceShown = announceDrawn = true;
         if (window)
             window->clearNeedsDisplay();
         redrawNeeded = false;
@@ -848,6 +853,11 @@ int OnScreenKeyboard::run() {
             wl_display_cancel_read(s.display);
             s.say("lost the compositor");
             return 3;
+        }
+        // After the flush: the compositor has the keyboard's first frame.
+        if (s.announceDrawn) {
+            s.announceDrawn = false;
+            s.say("drawn");
         }
         int timeout = -1;
         if (scripted && s.scriptStarted && !s.scriptFinished)

@@ -1,12 +1,14 @@
-/* zk-pointer-tap X Y WIDTH HEIGHT: one click of the left button at (X, Y) of a WIDTH x HEIGHT output
- * layout, through a virtual pointer (wlr-virtual-pointer), for the on-screen keyboard's end-to-end test.
- * The new pointer gives the seat a pointer, which clients bind only when they hear of it: so the tool
- * prints "ready" once the pointer exists and clicks when a line arrives on standard input. Exits 0 once
- * the compositor has received the whole click. */
+/* zk-pointer-tap WIDTH HEIGHT: a virtual pointer (wlr-virtual-pointer) on a WIDTH x HEIGHT output layout
+ * for the on-screen keyboard's end-to-end test. The new pointer gives the seat a pointer, which clients
+ * bind only when they hear of it: so the tool prints "ready" once the pointer exists, then reads commands
+ * from standard input, printing "done" after each once the compositor has it all:
+ *   click X Y                   press and release the left button at (X, Y)
+ *   hold X Y MILLISECONDS DX DY press at (X, Y), keep it down that long, slide by (DX, DY), release */
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
@@ -34,13 +36,18 @@ static void handle_global_remove(void* data, struct wl_registry* registry, uint3
     (void)name;
 }
 
+static void pause_for(long milliseconds) {
+    struct timespec t = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        fprintf(stderr, "usage: zk-pointer-tap X Y WIDTH HEIGHT\n");
+    if (argc != 3) {
+        fprintf(stderr, "usage: zk-pointer-tap WIDTH HEIGHT\n");
         return 2;
     }
-    uint32_t x = (uint32_t)strtoul(argv[1], NULL, 10), y = (uint32_t)strtoul(argv[2], NULL, 10);
-    uint32_t width = (uint32_t)strtoul(argv[3], NULL, 10), height = (uint32_t)strtoul(argv[4], NULL, 10);
+    uint32_t width = (uint32_t)strtoul(argv[1], NULL, 10), height = (uint32_t)strtoul(argv[2], NULL, 10);
     struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
         fprintf(stderr, "zk-pointer-tap: no Wayland compositor\n");
@@ -60,16 +67,35 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     printf("ready\n");
     fflush(stdout);
-    char line[64];
-    if (!fgets(line, sizeof line, stdin))
-        return 1;
-    zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, x, y, width, height);
-    zwlr_virtual_pointer_v1_frame(pointer);
-    zwlr_virtual_pointer_v1_button(pointer, 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-    zwlr_virtual_pointer_v1_frame(pointer);
-    zwlr_virtual_pointer_v1_button(pointer, 2, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-    zwlr_virtual_pointer_v1_frame(pointer);
-    wl_display_roundtrip(display);
+    char line[128];
+    uint32_t time = 0;
+    while (fgets(line, sizeof line, stdin)) {
+        unsigned x = 0, y = 0;
+        long hold = 0;
+        int dx = 0, dy = 0;
+        if (sscanf(line, "click %u %u", &x, &y) == 2) {
+            hold = 0;
+        } else if (sscanf(line, "hold %u %u %ld %d %d", &x, &y, &hold, &dx, &dy) != 5) {
+            fprintf(stderr, "zk-pointer-tap: unknown command %s", line);
+            return 2;
+        }
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, time++, x, y, width, height);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        zwlr_virtual_pointer_v1_button(pointer, time++, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        if (hold > 0) {
+            wl_display_roundtrip(display);
+            pause_for(hold);
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, time++, (uint32_t)((int)x + dx),
+                                                    (uint32_t)((int)y + dy), width, height);
+            zwlr_virtual_pointer_v1_frame(pointer);
+        }
+        zwlr_virtual_pointer_v1_button(pointer, time++, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        wl_display_roundtrip(display);
+        printf("done\n");
+        fflush(stdout);
+    }
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);

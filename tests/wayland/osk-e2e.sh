@@ -4,8 +4,10 @@
 # The keyboard runs SCRIPT (the simulator's script commands) once the app's field has activated it; the
 # app prints the code points of its text after every change, which must end as expected. A screenshot
 # of the output goes to WORK_DIR/wayland-osk.png. With POINTER_TAP (zk-pointer-tap), a click on the space
-# bar through a virtual pointer must add a space too. Last, a fresh keyboard serves a second app whose
-# field asks for digits: it must open on the symbols page (digits.zks beside SCRIPT checks it) and type. Exits 77 (skipped) where sway or grim is missing or
+# bar through a virtual pointer must add a space too. Then a fresh keyboard serves a second app whose
+# field asks for digits: it must open on the symbols page (digits.zks beside SCRIPT checks it) and type.
+# Last, with POINTER_TAP, a keyboard on real time (no script) serves a third app: a long press on ɔ with
+# the pointer, slid to ɔ̃́ in the popup, must type it. Exits 77 (skipped) where sway or grim is missing or
 # no unprivileged user can run sway. Every wait is bounded and reads the programs' own output.
 set -euo pipefail
 osk=$1 app=$2 script=$3 work=$4 pointer_tap=${5:-}
@@ -51,7 +53,7 @@ CONF
 
 fail() {
   echo "FAIL: $*"
-  for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log; do
+  for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log; do
     [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
   exit 1
@@ -120,11 +122,12 @@ if [ -n "$pointer_tap" ]; then
   # The keyboard binds the seat's pointer once the virtual pointer exists; then the click goes.
   mkfifo "$runtime/tap.in" "$runtime/tap.out"
   exec 5<>"$runtime/tap.in" 6<>"$runtime/tap.out"
-  "$pointer_tap" 218 812 390 844 <&5 >&6 2>"$work/tap.err" &
+  "$pointer_tap" 390 844 <&5 >&6 2>"$work/tap.err" &
   pids+=($!)
   wait_line 6 "$work/tap.log" "ready" 10 || fail "the virtual pointer was not made"
   wait_line 3 "$work/osk.log" "zerapi-osk: pointer" 10 || fail "zerapi-osk did not take the seat's pointer"
-  echo click >&5
+  echo "click 218 812" >&5
+  wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not click"
   wait_line 4 "$work/app.log" "$final 0020" 10 || fail "a click on the space bar did not type a space"
 fi
 
@@ -141,4 +144,25 @@ pids+=($!)
 wait_line 8 "$work/app2.log" "focus" 15 || fail "the digits app did not get keyboard focus"
 wait_line 7 "$work/osk2.log" "zerapi-osk: script finished" 30 || fail "the keyboard's digits script did not finish"
 wait_line 8 "$work/app2.log" "text 0034 0032" 10 || fail "the digits app's text did not end as \"42\""
-echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}, the digits app \"42\"; screenshot $work/wayland-osk.png"
+
+if [ -n "$pointer_tap" ]; then
+  # Real time: the keyboard's own clock runs the long press.
+  kill "${pids[@]: -2}"
+  wait "${pids[@]: -2}" 2>/dev/null || true
+  mkfifo "$runtime/osk3.out" "$runtime/app3.out"
+  exec 9<>"$runtime/osk3.out" 10<>"$runtime/app3.out"
+  "$osk" --defaults-dir "$work/defaults" >&9 2>"$work/osk3.err" &
+  pids+=($!)
+  wait_line 9 "$work/osk3.log" "zerapi-osk: ready" 10 || fail "the third zerapi-osk did not get ready"
+  "$app" >&10 2>"$work/app3.err" &
+  pids+=($!)
+  wait_line 10 "$work/app3.log" "focus" 15 || fail "the third app did not get keyboard focus"
+  wait_line 9 "$work/osk3.log" "zerapi-osk: drawn" 10 || fail "the third app's field did not show the keyboard"
+  grep -qx "zerapi-osk: pointer" "$work/osk3.log" ||
+    wait_line 9 "$work/osk3.log" "zerapi-osk: pointer" 10 || fail "the third zerapi-osk did not take the pointer"
+  # ɔ's key on the 390 x 844 point layout; 0.8 s held, then up and left to ɔ̃́ in the popup.
+  echo "hold 288 762 800 -48 -60" >&5
+  wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not hold"
+  wait_line 10 "$work/app3.log" "text 0254 0303 0301" 10 || fail "a long press with the pointer did not type ɔ̃́"
+fi
+echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}, the digits app \"42\"${pointer_tap:+, a long press ɔ̃́}; screenshot $work/wayland-osk.png"
