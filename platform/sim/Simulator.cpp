@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* kRecentsKey = "zerapi.keyboard.emoji.recents";
 constexpr int kSuggestionBarTag = 900;
-constexpr double kDefaultKeyboardHeight = 336;
 // The host app's text field, in points from the top of the screen.
 constexpr double kFieldTop = 64, kFieldMargin = 16, kFieldPadding = 10, kFieldHeight = 132;
 constexpr double kFieldFontSize = 17;
@@ -107,6 +106,7 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
             return nullptr;
         }
         std::filesystem::path base = pattern;
+        sim->temporaryBundle_ = base; // removed with the simulator, also when this fails below
         bundleFolder = base / options.bundleFolder.filename();
         std::filesystem::create_directories(bundleFolder / "resources", ec);
         std::filesystem::copy_file(*options.lexicon, bundleFolder / "resources" / "suggestions.json",
@@ -115,7 +115,6 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
             error = "cannot prepare the lexicon " + options.lexicon->string() + ": " + ec.message();
             return nullptr;
         }
-        sim->temporaryBundle_ = base;
     }
     foundation::Bundle::setMain(foundation::Bundle(bundleFolder, sim->module_->manifest().bundleIdentifier));
     if (options.defaultsDirectory)
@@ -183,7 +182,7 @@ void Simulator::placeKeyboard() {
 
 ui::Rect Simulator::keyboardFrame() const {
     auto size = screenSize();
-    double height = kDefaultKeyboardHeight;
+    double height = host::KeyboardHost::kDefaultKeyboardHeight;
     if (controller_) {
         double preferred = controller_->preferredContentSize().height;
         if (preferred > 0)
