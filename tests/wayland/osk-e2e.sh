@@ -160,8 +160,8 @@ if [ -n "$pointer_tap" ]; then
   wait_line 9 "$work/osk3.log" "zerapi-osk: drawn" 10 || fail "the third app's field did not show the keyboard"
   grep -qx "zerapi-osk: pointer" "$work/osk3.log" ||
     wait_line 9 "$work/osk3.log" "zerapi-osk: pointer" 10 || fail "the third zerapi-osk did not take the pointer"
-  # ɔ's key on the 390 x 844 point layout; 0.8 s held, then up and left to ɔ̃́ in the popup.
-  echo "hold 288 762 800 -48 -60" >&5
+  # ɔ's key on the 390 x 844 point layout; held 1.2 s (a long press is 0.5 s), then up and left to ɔ̃́.
+  echo "hold 288 762 1200 -48 -60" >&5
   wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not hold"
   wait_line 10 "$work/app3.log" "text 0254 0303 0301" 10 || fail "a long press with the pointer did not type ɔ̃́"
 fi
