@@ -36,7 +36,15 @@ std::mutex& writeMutex() {
 
 constexpr const char* kConfigSubfolder = "zerapi-keyboard";
 
-DefaultsValue fromJson(const Json& json) {
+// Deeper values than any the keyboard stores mark a damaged file; the limit also keeps the recursive
+// conversion (and the destruction of what it builds) far from the end of the stack.
+constexpr int kMaxNesting = 64;
+
+// nullopt when the document nests deeper than kMaxNesting.
+std::optional<DefaultsValue> fromJson(const Json& json, int depth = 0) {
+    if (depth > kMaxNesting) {
+        return std::nullopt;
+    }
     switch (json.type()) {
     case Json::value_t::boolean:
         return DefaultsValue(json.get<bool>());
@@ -57,14 +65,22 @@ DefaultsValue fromJson(const Json& json) {
         DefaultsValue::Array array;
         array.reserve(json.size());
         for (const auto& element : json) {
-            array.push_back(fromJson(element));
+            auto converted = fromJson(element, depth + 1);
+            if (!converted) {
+                return std::nullopt;
+            }
+            array.push_back(std::move(*converted));
         }
         return DefaultsValue(std::move(array));
     }
     case Json::value_t::object: {
         DefaultsValue::Dictionary dictionary;
         for (const auto& [key, element] : json.items()) {
-            dictionary.emplace(key, fromJson(element));
+            auto converted = fromJson(element, depth + 1);
+            if (!converted) {
+                return std::nullopt;
+            }
+            dictionary.emplace(key, std::move(*converted));
         }
         return DefaultsValue(std::move(dictionary));
     }
@@ -126,8 +142,11 @@ DefaultsValue::Dictionary readStore(const std::filesystem::path& file) {
     if (!json.is_object()) {
         return {}; // corrupt, truncated or not a store at all
     }
-    DefaultsValue value = fromJson(json);
-    return value.asDictionary();
+    std::optional<DefaultsValue> value = fromJson(json);
+    if (!value) {
+        return {}; // nested beyond anything the keyboard writes: damaged
+    }
+    return value->asDictionary();
 }
 
 bool writeAll(int fd, const std::string& data) {

@@ -74,6 +74,9 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedWholeByTheNextWrite
         "[\"not\", \"an object\"]",
         "null",
         "{\"a\": 1} trailing",
+        // nested far deeper than anything the keyboard writes (it once overflowed the stack)
+        "{\"zerapi.keyboard.emoji.recents\": [\"x\"], \"deep\": " + std::string(100000, '[') +
+            std::string(100000, ']') + "}",
     };
     for (const auto& content : damaged) {
         folder.write(storeFile().filename(), content);
