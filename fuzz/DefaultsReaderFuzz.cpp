@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,28 @@ struct RemoveFolder {
     }
 } removeFolder;
 
+// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
+std::size_t nestingDepth(std::string_view json) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded() || !document.is_object()) {
         ZK_FUZZ_REQUIRE(store.empty(), "bytes that are no JSON object read as an empty store");
+    } else if (nestingDepth(bytes) > 64) {
+        // The reader takes a store nested deeper than any it writes for damaged.
+        ZK_FUZZ_REQUIRE(store.empty() || store.size() == document.size(),
+                        "a deep store reads whole or empty");
     } else {
         ZK_FUZZ_REQUIRE(store.size() == document.size(), "a JSON object reads as a store of all its keys");
         for (const auto& [key, value] : document.items())

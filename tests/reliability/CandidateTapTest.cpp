@@ -1,0 +1,42 @@
+// A candidate tap replaces the composed word by deleting it character by character. It must never delete
+// text that the keyboard did not type, whatever the host's text before the word: here texts whose last
+// character joins with the first typed letter into one user-perceived character (a prepended mark such
+// as U+0600 ARABIC NUMBER SIGN), so that deleting "one character" per typed letter reaches into the host's
+// text.
+
+#include <gtest/gtest.h>
+
+#include "tests/keyboard/KeyboardFixture.h"
+#include "tests/reliability/ShippedBundle.h"
+
+namespace keyboard::testing {
+namespace {
+
+std::shared_ptr<ui::Button> firstCandidate(const KeyboardFixture& kb) {
+    for (const auto& view : kb.controller->candidatesStack->arrangedSubviews())
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
+            return button;
+    return nullptr;
+}
+
+TEST(CandidateTap, KeepsHostTextThatJoinsTheTypedWord) {
+    reliability::ShippedBundle bundle;
+    const std::vector<std::pair<std::string, std::string>> cases = {{"U+0600 alone", "\u0600"},
+                                                                    {"U+0600 after text", "x \u0600"},
+                                                                    {"U+0605", "\u0605"},
+                                                                    {"U+08E2", "\u08E2"}};
+    for (const auto& [name, hostText] : cases) {
+        SCOPED_TRACE(name);
+        KeyboardFixture kb;
+        kb.hostSetsText(hostText);
+        kb.type({"k", "a"});
+        kb.advance(0.2);
+        auto candidate = firstCandidate(kb);
+        ASSERT_TRUE(candidate) << "no suggestion for \"ka\"";
+        kb.tapView(*candidate);
+        EXPECT_TRUE(kb.text().starts_with(hostText)) << "the host's text was deleted";
+    }
+}
+
+} // namespace
+} // namespace keyboard::testing
