@@ -23,6 +23,7 @@ constexpr double edgeMargin = 4;
 constexpr double gapAboveKey = 6;
 constexpr double topMargin = 2;
 constexpr double longPressDuration = 0.35;
+constexpr std::int64_t vowelPopupColumns = 4;
 
 const Color popupBackgroundLight = Color::white();
 const Color popupBackgroundDark{0.11, 0.09, 0.063};
@@ -67,11 +68,16 @@ void KeyboardViewController::handleLongPress(ui::LongPressGestureRecognizer& rec
     auto found = variations.find(identifier.substr(variationPrefix.size()));
     if (variations.empty() || found == variations.end() || found->second.empty())
         return;
-    const std::vector<std::string>& list = found->second;
+    followPopupGesture(recognizer, *button, found->second, vowelPopupColumns,
+                       &KeyboardViewController::insertExact);
+}
 
+void KeyboardViewController::followPopupGesture(ui::LongPressGestureRecognizer& recognizer, ui::Button& key,
+                                                const std::vector<std::string>& values, std::int64_t columns,
+                                                void (KeyboardViewController::*insert)(const std::string&)) {
     switch (recognizer.state()) {
     case ui::GestureRecognizerState::Began:
-        showVariationPopup(std::static_pointer_cast<ui::Button>(button->shared_from_this()), list, 4);
+        showVariationPopup(std::static_pointer_cast<ui::Button>(key.shared_from_this()), values, columns);
         break;
     case ui::GestureRecognizerState::Changed:
         updateVariationSelection(recognizer.locationInView(view().get()));
@@ -85,9 +91,9 @@ void KeyboardViewController::handleLongPress(ui::LongPressGestureRecognizer& rec
         else if (!variationValues.empty())
             chosen = variationValues.front();
         else
-            chosen = list.front();
+            chosen = values.front();
         dismissVariationPopup();
-        insertExact(chosen);
+        (this->*insert)(chosen);
         break;
     }
     case ui::GestureRecognizerState::Cancelled:

@@ -187,6 +187,12 @@ public:
     // point is in the coordinates of the controller's root view.
     void updateVariationSelection(ui::Point point);
     void dismissVariationPopup();
+    // The gesture flow both popups share: open over key on Began, follow the finger on Changed, on Ended
+    // hand the selected value (else the first shown, else values' first) to insert, close on Cancelled
+    // and Failed.
+    void followPopupGesture(ui::LongPressGestureRecognizer& recognizer, ui::Button& key,
+                            const std::vector<std::string>& values, std::int64_t columns,
+                            void (KeyboardViewController::*insert)(const std::string&));
 
     // ---- Vowel chart ----------------------------------------------------------------------------------
 

@@ -47,36 +47,8 @@ void KeyboardViewController::handleEmojiLongPress(ui::LongPressGestureRecognizer
     for (const auto& modifier : skinToneModifiers)
         values.push_back(emoji + modifier);
 
-    switch (recognizer.state()) {
-    case ui::GestureRecognizerState::Began: {
-        auto button = std::static_pointer_cast<ui::Button>(buttonView->shared_from_this());
-        showVariationPopup(button, values, skinTonePopupColumns);
-        break;
-    }
-    case ui::GestureRecognizerState::Changed:
-        updateVariationSelection(recognizer.locationInView(view().get()));
-        break;
-    case ui::GestureRecognizerState::Ended: {
-        updateVariationSelection(recognizer.locationInView(view().get()));
-        std::string chosen;
-        if (variationSelectedIndex >= 0 &&
-            variationSelectedIndex < static_cast<std::int64_t>(variationValues.size()))
-            chosen = variationValues[static_cast<std::size_t>(variationSelectedIndex)];
-        else if (!variationValues.empty())
-            chosen = variationValues.front();
-        else
-            chosen = values.front();
-        dismissVariationPopup();
-        insertEmoji(chosen);
-        break;
-    }
-    case ui::GestureRecognizerState::Cancelled:
-    case ui::GestureRecognizerState::Failed:
-        dismissVariationPopup();
-        break;
-    default:
-        break;
-    }
+    followPopupGesture(recognizer, *buttonView, values, skinTonePopupColumns,
+                       &KeyboardViewController::insertEmoji);
 }
 
 void KeyboardViewController::insertEmoji(const std::string& emoji) {
