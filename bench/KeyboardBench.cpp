@@ -1,0 +1,164 @@
+// The paths a user feels, on the real controller in a 390 x 844 window, with their targets on the
+// 2-core build machine (medians):
+//   LetterTapEndingShift   a letter tap that ends a one-shot shift: the action, rebuildKeys(), layout  <= 1
+//   ms EmojiPage              building and laying out the emoji page of 96 emoji                         <= 3
+//   ms VowelPopup             opening the vowel popup by a long press                                    <=
+//   0.5 ms LoadToFirstFrame       making, loading and showing the controller up to the first laid-out frame
+//   <= 20 ms
+//                          (the lexicon loads on the background queue; not waited for); ColdLoadToFirstFrame
+//                          is the same as the first keyboard of a fresh process (fonts and text services)
+//   DrawFrame              drawing the whole keyboard at scale 2                                      <= 8 ms
+// Run with
+//   build/bin/bench_keyboard --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/KeyboardBenchHost.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+using keyboard::bench::Host;
+
+void LetterTapEndingShift(benchmark::State& state) {
+    Host kb;
+    kb.settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kb.controller->composing.clear();
+        kb.document->setText("Mama ");
+        kb.tap("shift"); // one-shot shift on: the letter keys show capitals
+        kb.settle();
+        const ui::Point k = kb.centre(*kb.key("S")); // on screen without scrolling the row
+        state.ResumeTiming();
+        kb.touch(ui::TouchPhase::Began, k);
+        kb.touch(ui::TouchPhase::Ended, k); // types "S", ends the shift, rebuilds the keys
+        kb.window->layoutIfNeeded();
+    }
+    if (kb.controller->shift || kb.document->text() != "Mama S")
+        state.SkipWithError(("the tap did not type a capital and end the shift: shift " +
+                             std::to_string(kb.controller->shift) + ", caps " +
+                             std::to_string(kb.controller->caps) + ", " +
+                             std::to_string(kb.document->text().size()) + " bytes")
+                                .c_str());
+}
+BENCHMARK(LetterTapEndingShift)->Unit(benchmark::kMillisecond);
+
+void EmojiPage(benchmark::State& state) {
+    Host kb;
+    kb.settle();
+    kb.controller->page = keyboard::KeyboardViewController::Page::emoji;
+    kb.controller->emojiCategory = 2; // the 96 emoji of the people tab
+    kb.controller->rebuildKeys();
+    kb.window->layoutIfNeeded();
+    for (auto _ : state) {
+        kb.controller->rebuildKeys();
+        kb.window->layoutIfNeeded();
+    }
+}
+BENCHMARK(EmojiPage)->Unit(benchmark::kMillisecond);
+
+void VowelPopup(benchmark::State& state) {
+    Host kb;
+    kb.settle();
+    const ui::Point a = kb.centre(*kb.key("a"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        kb.touch(ui::TouchPhase::Began, a);
+        kb.clock->advance(0.5);
+        state.ResumeTiming();
+        kb.settle(); // the long press is recognised: the popup opens and is laid out
+        state.PauseTiming();
+        if (!kb.controller->variationPopup) {
+            state.SkipWithError("no popup");
+            break;
+        }
+        kb.touch(ui::TouchPhase::Cancelled, a);
+        kb.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(VowelPopup)->Unit(benchmark::kMicrosecond);
+
+void LoadToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto kb = std::make_unique<Host>(false);
+        state.ResumeTiming();
+        kb->load();
+        state.PauseTiming();
+        kb.reset(); // waits for the lexicon load, outside the timing
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoadToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same in a fresh process, as when the system starts the extension: the first keyboard of the process
+// pays for loading fonts and the text services. Each iteration starts this program again (a fork of a
+// process with worker threads could not run the queues) to time its one load.
+double timeOneColdLoad() {
+    const auto start = std::chrono::steady_clock::now();
+    Host kb(false);
+    kb.load();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void ColdLoadToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        FILE* child = ::popen(("'" + self + "' --time-one-cold-load").c_str(), "r");
+        double seconds = -1;
+        if (!child || std::fscanf(child, "%lf", &seconds) != 1 || ::pclose(child) != 0 || seconds < 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(ColdLoadToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void DrawFrame(benchmark::State& state) {
+    Host kb;
+    kb.settle();
+    kb.tap("k"); // a word typed: the candidate bar shows suggestions
+    kb.clock->advance(0.2);
+    kb.settle();
+    auto& view = *kb.controller->view();
+    const double scale = 2;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(view.bounds().width() * scale),
+                                   static_cast<int>(view.bounds().height() * scale));
+    const render::Renderer renderer(scale);
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        renderer.draw(cr, view);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(DrawFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    keyboard::bench::useBundle();
+    if (argc == 2 && std::string(argv[1]) == "--time-one-cold-load") {
+        std::printf("%.9f\n", timeOneColdLoad());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
