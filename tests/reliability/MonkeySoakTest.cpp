@@ -484,16 +484,38 @@ private:
         advance(random_.between(0.1, 0.8));
         const bool opened = controller_->variationPopup != nullptr;
         const std::size_t slides = random_.below(4);
+        std::string during;
         for (std::size_t i = 0; i < slides; ++i) {
             p = ui::Point{p.x + random_.between(-120, 120), p.y + random_.between(-140, 60)};
             touchAt(p, ui::TouchPhase::Moved);
             settle();
+            // Something else happens while the finger is down: the keys may be rebuilt under it.
+            if (random_.chance(20)) {
+                const std::size_t what = random_.below(5);
+                during += ", meanwhile " + (what == 0   ? style()
+                                            : what == 1 ? resize()
+                                            : what == 2 ? traits()
+                                            : what == 3 ? hostEdit()
+                                                        : secondFinger());
+            }
         }
         const bool cancel = random_.chance(20);
         touchAt(p, cancel ? ui::TouchPhase::Cancelled : ui::TouchPhase::Ended);
         settle();
         return std::string(opened ? "long press (popup)" : "long press") + " on \"" + title + "\" with " +
-               std::to_string(slides) + " slides, " + (cancel ? "cancelled" : "lifted");
+               std::to_string(slides) + " slides" + during + ", " + (cancel ? "cancelled" : "lifted");
+    }
+
+    // A second finger taps a key while the first is still down.
+    std::string secondFinger() {
+        auto b = anyButton([this](const ui::Button& b) { return !isCandidate(b); });
+        if (!b)
+            return "no key for a second finger";
+        const ui::Point p = b->convertPoint(b->bounds().center(), nullptr);
+        window_->sendTouch(touchId_ + 1000, ui::TouchPhase::Began, p);
+        window_->sendTouch(touchId_ + 1000, ui::TouchPhase::Ended, p);
+        settle();
+        return "a second finger";
     }
 
     std::string cancelledTouch() {
@@ -613,7 +635,7 @@ TEST(MonkeySoak, InvariantsHoldAfterEveryEvent) {
     const std::uint64_t seed = envNumber("ZK_SOAK_SEED", 20261215);
     std::uint64_t events = envNumber("ZK_SOAK_EVENTS", ZK_SOAK_DEFAULT_EVENTS);
     if (sanitized() && std::getenv("ZK_SOAK_EVENTS") == nullptr)
-        events = std::max<std::uint64_t>(events / 5, 200);
+        events = std::max<std::uint64_t>(events / 3, 200);
     Monkey monkey(seed);
     // What the run did, by the first word of each event: a soak that never reaches a popup or a candidate
     // proves little, so the tally is printed and the main kinds are required below.
