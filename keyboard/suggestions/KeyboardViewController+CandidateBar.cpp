@@ -27,14 +27,20 @@ constexpr const char* meaningArrow = "  \u2192  ";
 // the cursor or changed the text since the word was typed (the controller keeps `composing` across
 // such changes); deleting the word's length then would delete someone else's text. When the host does
 // not say what precedes the cursor, the word is taken to be there.
+// The word must also begin a character of its own: text in front that joins its first letter into one
+// character (a prepended mark such as U+0600) would be deleted with it, one character per typed one.
 bool composedWordPrecedesCursor(const host::TextDocumentProxy* proxy, const std::string& composing) {
     if (proxy == nullptr || composing.empty())
         return true;
     const std::optional<std::string> before = proxy->documentContextBeforeInput();
     if (!before)
         return true;
-    return before->size() >= composing.size() &&
-           before->compare(before->size() - composing.size(), composing.size(), composing) == 0;
+    if (before->size() < composing.size() ||
+        before->compare(before->size() - composing.size(), composing.size(), composing) != 0)
+        return false;
+    const std::string_view front(before->data(), before->size() - composing.size());
+    return foundation::text::characterCount(*before) ==
+           foundation::text::characterCount(front) + foundation::text::characterCount(composing);
 }
 
 } // namespace

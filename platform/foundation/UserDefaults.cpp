@@ -172,7 +172,14 @@ void writeStoreAtomically(const std::filesystem::path& file, const DefaultsValue
     if (error) {
         return;
     }
-    const std::string data = toJson(DefaultsValue(store)).dump(2) + "\n";
+    // JSON text holds only UTF-8: a store with other bytes in a key or a string cannot be written as it
+    // is, and rewriting those bytes would store something else. The file keeps its old content.
+    std::string data;
+    try {
+        data = toJson(DefaultsValue(store)).dump(2) + "\n";
+    } catch (const Json::type_error&) {
+        return;
+    }
     const std::filesystem::path temporary =
         folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
