@@ -38,5 +38,25 @@ TEST(CandidateTap, KeepsHostTextThatJoinsTheTypedWord) {
     }
 }
 
+// After the cursor: a host text that begins with a combining mark joins the letter typed in front of it
+// (the field then puts the cursor after the mark, so the typed word no longer precedes it). The mark
+// stays.
+TEST(CandidateTap, KeepsACombiningMarkThatJoinsTheTypedWord) {
+    reliability::ShippedBundle bundle;
+    for (const std::string after : {"\u0301", "\u0301 end"}) {
+        KeyboardFixture kb;
+        kb.hostSetsText(after);
+        kb.document->setCursor(0, host::EditOrigin::Host);
+        kb.settle();
+        kb.type({"k", "a"});
+        kb.advance(0.2);
+        auto candidate = firstCandidate(kb);
+        ASSERT_TRUE(candidate) << "no suggestion for \"ka\"";
+        kb.tapView(*candidate);
+        EXPECT_NE(kb.text().find("\u0301"), std::string::npos) << "the host's mark was deleted";
+        EXPECT_TRUE(kb.text().ends_with(after.substr(2))) << "the host's text after the mark was deleted";
+    }
+}
+
 } // namespace
 } // namespace keyboard::testing

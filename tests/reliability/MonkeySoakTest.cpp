@@ -154,9 +154,12 @@ std::string textBeforeCursor(const host::TextDocument& document) {
 const std::vector<ui::Size> screens = {{390, 844}, {844, 390},   {375, 667},   {667, 375},
                                        {320, 568}, {1024, 1366}, {1366, 1024}, {430, 932}};
 
-// Texts a host app may put in its field.
-const std::vector<std::string> hostTexts = {"",       "Hello. ",   "Àba ába kpana", "ɛ ɔ ŋ",
-                                            "end.\n", "two words", "👍🏽 ok",   "Mama, "};
+// Texts a host app may put in its field, with some whose characters join their neighbours (a prepended
+// mark, joiners after an emoji or a letter). A text that begins with a combining mark is left out: a letter
+// typed in front of it becomes one character with it, and the field then places the cursor after the mark.
+const std::vector<std::string> hostTexts = {"",         "Hello. ",   "Àba ába kpana", "ɛ ɔ ŋ",
+                                            "end.\n",   "two words", "👍🏽 ok",   "Mama, ",
+                                            "x \u0600", "👩\u200D",   "a\u200D"};
 
 class Monkey {
 public:
@@ -642,6 +645,8 @@ TEST(MonkeySoak, InvariantsHoldAfterEveryEvent) {
     std::map<std::string, std::size_t> tally;
     for (std::uint64_t i = 0; i < events; ++i) {
         const std::string event = monkey.step();
+        if (std::getenv("ZK_SOAK_TRACE") != nullptr)
+            std::cout << i << ": " << event << "\n";
         ++tally[event.substr(0, event.find_first_of(" \","))];
         tally["popup"] += event.starts_with("long press (popup)");
         monkey.checkInvariants("seed " + std::to_string(seed) + ", event " + std::to_string(i) + ": " +
