@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -164,6 +165,29 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// Removes the temporary files that writers killed before their rename left beside file. A temporary
+// file names its writer's process; one whose process is still alive may be a write in progress.
+void removeStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = "." + file.filename().string() + ".";
+    const std::string suffix = ".tmp";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(suffix))
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
 // Replaces file with data so that readers see the old content or the new one, never a mixture.
 void writeStoreAtomically(const std::filesystem::path& file, const DefaultsValue::Dictionary& store) {
     std::error_code error;
@@ -198,6 +222,7 @@ void writeStoreAtomically(const std::filesystem::path& file, const DefaultsValue
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    removeStaleTemporaries(file);
 }
 
 } // namespace

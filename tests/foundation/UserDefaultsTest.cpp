@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "platform/foundation/Bundle.h"
 #include "tests/foundation/TemporaryFolder.h"
@@ -92,7 +94,14 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedWholeByTheNextWrite
 TEST_F(UserDefaultsTest, StaleTemporaryFilesFromKilledWritesAreIgnored) {
     defaults.setObject(kRecents, std::vector<std::string>{"😀"});
     // A write killed between creating its temporary file and renaming it, by this or another process.
-    folder.write(".org.zerapi.keyboard.json.99999.tmp", "{\"zerapi.keyboard.emoji.recents\": [\"👋");
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string killed = ".org.zerapi.keyboard.json." + std::to_string(dead) + ".tmp";
+    const std::string running = ".org.zerapi.keyboard.json." + std::to_string(::getppid()) + ".tmp";
+    folder.write(killed, "{\"zerapi.keyboard.emoji.recents\": [\"👋");
+    folder.write(running, "{");
     folder.write(".org.zerapi.keyboard.json." + std::to_string(::getpid()) + ".tmp",
                  std::string(100000, 'x'));
 
@@ -100,6 +109,9 @@ TEST_F(UserDefaultsTest, StaleTemporaryFilesFromKilledWritesAreIgnored) {
     defaults.setObject(kRecents, std::vector<std::string>{"👍", "😀"});
     EXPECT_EQ(UserDefaults("org.zerapi.keyboard").objectForKey(kRecents)->stringArray(),
               (std::vector<std::string>{"👍", "😀"}));
+    // The next write removes what a dead writer left, and keeps what a live one may still rename.
+    EXPECT_FALSE(std::filesystem::exists(storeFile().parent_path() / killed));
+    EXPECT_TRUE(std::filesystem::exists(storeFile().parent_path() / running));
 }
 
 // A reader never sees a half-written file: every read while another thread rewrites the store finds
