@@ -18,10 +18,8 @@ void KeyboardViewController::loadSuggestionsAsync() {
         if (!self)
             return;
         std::shared_ptr<const Lexicon> result = Lexicon::empty();
-        if (auto url = foundation::Bundle::main().urlForResource("suggestions", "json")) {
-            if (auto bytes = foundation::readWholeFile(*url))
-                result = suggestions::decodeLexicon(*bytes);
-        }
+        if (auto url = foundation::Bundle::main().urlForResource("suggestions", "json"))
+            result = suggestions::decodeLexiconFile(*url);
         // The strong reference moves into the main-queue block, so the controller is never released
         // (and its views destroyed) on this thread.
         foundation::MainQueue::shared().async([self = std::move(self), result = std::move(result)] {

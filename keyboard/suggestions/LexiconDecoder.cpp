@@ -299,6 +299,30 @@ std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json) {
     return std::move(builder).build();
 }
 
+std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file) {
+    dom::parser parser;
+    dom::element root;
+    std::size_t textBytes = 0;
+    {
+        simdjson::padded_string bytes;
+        if (simdjson::padded_string::load(file.string()).get(bytes) != simdjson::SUCCESS) {
+            return Lexicon::empty();
+        }
+        const std::string_view json = withoutByteOrderMark(std::string_view(bytes));
+        textBytes = json.size();
+        // The buffer is padded already, so the parser reads it in place; the document it builds keeps no
+        // reference to the input, which is released at the end of this block.
+        if (parser.parse(json.data(), json.size(), false).get(root) != simdjson::SUCCESS) {
+            return Lexicon::empty();
+        }
+    }
+    Lexicon::Builder builder;
+    if (walk(root, &builder, textBytes)) {
+        return Lexicon::empty();
+    }
+    return std::move(builder).build();
+}
+
 DecodedLexicon decodeLexiconDiagnosing(std::string_view file) {
     const std::size_t skipped = withoutByteOrderMark(file).size() == file.size() ? 0 : byteOrderMark.size();
     const std::string_view json = file.substr(skipped);

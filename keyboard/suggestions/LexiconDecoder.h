@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ struct DecodedLexicon {
 
 // The keyboard's decoder: the records in file order, or an empty lexicon.
 std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json);
+
+// The same for a file (an unreadable one gives an empty lexicon). The file's bytes are read once into the
+// parser's padded buffer and released before the lexicon is built, which keeps the peak memory of a
+// large word list down.
+std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file);
 
 // The same verdict, and for a rejected file its first fault in document order with its position.
 DecodedLexicon decodeLexiconDiagnosing(std::string_view json);

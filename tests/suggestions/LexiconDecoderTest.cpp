@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <unistd.h>
 
 #include "platform/foundation/Bundle.h"
 
@@ -123,4 +127,27 @@ TEST(LexiconDecoder, TheShippedLexiconLoadsAndShowsEveryRankingPath) {
 }
 
 } // namespace
+TEST(LexiconDecoder, AFileDecodesAsItsBytesDo) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zk-lexicon-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> contents = {
+        "\xEF\xBB\xBF{\"entries\": [{\"z\": \"k\u0254\u0303\u0301\", \"e\": \"river\", \"t\": null}]}",
+        "{\"entries\": [{\"z\": \"kelo\", \"e\": \"lamp\"}, {\"z\": 1, \"e\": \"x\"}]}",
+        "{\"entries\": [",
+        "",
+    };
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const auto file = folder / ("lexicon" + std::to_string(i) + ".json");
+        std::ofstream(file, std::ios::binary) << contents[i];
+        const auto fromFile = decodeLexiconFile(file);
+        const auto fromBytes = decodeLexicon(contents[i]);
+        ASSERT_EQ(fromFile->size(), fromBytes->size()) << i;
+        for (std::size_t k = 0; k < fromFile->size(); ++k)
+            EXPECT_EQ(fromFile->entries()[k].z, fromBytes->entries()[k].z);
+    }
+    EXPECT_EQ(decodeLexiconFile(folder / "missing.json")->size(), 0u);
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace suggestions
