@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/LayoutIssue.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
 namespace {
-
-std::string describeView(const View* view) {
-    if (!view)
-        return "(gone)";
-    std::string s = view->className();
-    if (!view->accessibilityIdentifier().empty())
-        s += "(" + view->accessibilityIdentifier() + ")";
-    if (view->tag() != 0)
-        s += "#" + std::to_string(view->tag());
-    char address[32];
-    std::snprintf(address, sizeof address, "@%p", static_cast<const void*>(view));
-    return s + address;
-}
 
 std::string describeAnchor(const LayoutAnchor& a) {
     std::string s = describeView(a.view());

@@ -107,19 +107,6 @@ struct Summary {
     bool conflicted = false; // required items contradicted each other (reported)
 };
 
-std::string describe(const View* view) {
-    if (!view)
-        return "(gone)";
-    std::string s = view->className();
-    if (!view->accessibilityIdentifier().empty())
-        s += "(" + view->accessibilityIdentifier() + ")";
-    if (view->tag() != 0)
-        s += "#" + std::to_string(view->tag());
-    char address[32];
-    std::snprintf(address, sizeof address, "@%p", static_cast<const void*>(view));
-    return s + address;
-}
-
 std::string number(double v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", std::round(v * 100) / 100);
@@ -452,8 +439,8 @@ private:
             }
             if (required) {
                 const Item* other = nlo > hi ? hiBy : loBy;
-                std::string message = describe(&view) + " " + axisName(axis_) + ": " + describeItem(item) +
-                                      " contradicts " +
+                std::string message = describeView(&view) + " " + axisName(axis_) + ": " +
+                                      describeItem(item) + " contradicts " +
                                       (other ? describeItem(*other) : std::string("its content"));
                 report(LayoutIssue::Kind::Unsatisfiable, std::move(message),
                        item.source ? item.source
@@ -741,7 +728,7 @@ private:
                                                                             : s <= v + tolerance;
             if (!holds) {
                 std::string message =
-                    describe(&view) +
+                    describeView(&view) +
                     " position: " + (p.source ? p.source->description() : std::string("its frame")) +
                     " cannot hold with its size " + number(w) +
                     (best && best->source ? " and " + best->source->description() : std::string());
@@ -758,17 +745,18 @@ private:
         if (stack.distribution() != StackViewDistribution::Fill &&
             stack.distribution() != StackViewDistribution::FillEqually)
             report(LayoutIssue::Kind::Unsupported,
-                   describe(&stack) + " uses a distribution other than fill and fill-equally", nullptr);
+                   describeView(&stack) + " uses a distribution other than fill and fill-equally", nullptr);
         if (stack.alignment() == StackViewAlignment::FirstBaseline ||
             stack.alignment() == StackViewAlignment::LastBaseline)
-            report(LayoutIssue::Kind::Unsupported, describe(&stack) + " uses baseline alignment", nullptr);
+            report(LayoutIssue::Kind::Unsupported, describeView(&stack) + " uses baseline alignment",
+                   nullptr);
         if (arranged.empty())
             return;
         for (View* v : arranged) {
             Collected c = collect(*v, &stack, false);
             if (!c.pins.empty())
                 report(LayoutIssue::Kind::Unsupported,
-                       describe(v) + " is arranged by its stack and also pinned: " +
+                       describeView(v) + " is arranged by its stack and also pinned: " +
                            (c.pins.front().source ? c.pins.front().source->description() : std::string()),
                        c.pins.front().source);
         }
@@ -805,9 +793,9 @@ private:
                 if (each < parts[i].lo - tolerance || each > parts[i].hi + tolerance)
                     report(
                         LayoutIssue::Kind::Unsatisfiable,
-                        describe(&stack) + " fills " + number(L) + " equally with " + std::to_string(n) +
-                            " views, " + number(each) + " each, but " + describe(arranged[i]) + " needs " +
-                            axisName(axis_) + " " +
+                        describeView(&stack) + " fills " + number(L) + " equally with " + std::to_string(n) +
+                            " views, " + number(each) + " each, but " + describeView(arranged[i]) +
+                            " needs " + axisName(axis_) + " " +
                             (each < parts[i].lo ? ">= " + number(parts[i].lo) : "<= " + number(parts[i].hi)),
                         nullptr);
             }
@@ -825,9 +813,9 @@ private:
             if (std::abs(diff) > tolerance) {
                 report(
                     LayoutIssue::Kind::Unsatisfiable,
-                    describe(&stack) + " is " + number(L) + " long but its arranged views " +
+                    describeView(&stack) + " is " + number(L) + " long but its arranged views " +
                         (diff > 0 ? "cannot grow by " + number(diff) : "cannot shrink by " + number(-diff)) +
-                        " (required sizes of " + describe(arranged.front()) + " ...)",
+                        " (required sizes of " + describeView(arranged.front()) + " ...)",
                     nullptr);
                 if (diff > 0) {
                     // As a constraint has to give, the views stretch past their maximum evenly.
@@ -882,8 +870,8 @@ private:
             if (fill) {
                 if (L < s.lo - tolerance || L > s.hi + tolerance)
                     report(LayoutIssue::Kind::Unsatisfiable,
-                           describe(&stack) + " stretches " + describe(v) + " to " + axisName(axis_) + " " +
-                               number(L) + " but it needs " +
+                           describeView(&stack) + " stretches " + describeView(v) + " to " + axisName(axis_) +
+                               " " + number(L) + " but it needs " +
                                (L < s.lo ? ">= " + number(s.lo) : "<= " + number(s.hi)),
                            nullptr);
                 setFrame(*v, origin, L);

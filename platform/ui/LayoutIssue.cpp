@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/View.h"
+
 namespace ui {
 
 namespace {
@@ -41,6 +43,19 @@ void LayoutIssue::report(LayoutIssue issue) {
 
 std::size_t LayoutIssue::reportedCount() {
     return reported.load();
+}
+
+std::string describeView(const View* view) {
+    if (!view)
+        return "(gone)";
+    std::string s = view->className();
+    if (!view->accessibilityIdentifier().empty())
+        s += "(" + view->accessibilityIdentifier() + ")";
+    if (view->tag() != 0)
+        s += "#" + std::to_string(view->tag());
+    char address[32];
+    std::snprintf(address, sizeof address, "@%p", static_cast<const void*>(view));
+    return s + address;
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 namespace ui {
 
 class LayoutConstraint;
+class View;
 
 // A constraint set the layout engine cannot honour: required constraints that contradict each other
 // (Unsatisfiable) or a kind of constraint the engine does not handle (Unsupported). Both are
@@ -27,5 +28,8 @@ struct LayoutIssue {
     // How many issues were reported since the process started (any handler).
     static std::size_t reportedCount();
 };
+
+// A view as layout reports name it: class, accessibility identifier, tag and address.
+std::string describeView(const View* view);
 
 } // namespace ui
