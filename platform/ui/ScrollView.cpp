@@ -5,6 +5,7 @@
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -100,6 +101,30 @@ bool ScrollView::isDragging() const {
 
 void ScrollView::layoutSubviews() {
     setContentOffset(contentOffset());
+}
+
+void scrollIntoView(const View& view) {
+    for (View* v = view.superview(); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll)
+            continue;
+        if (Window* window = view.window())
+            window->layoutIfNeeded();
+        const Rect r = view.convertRect(view.bounds(), scroll); // in content coordinates
+        const Rect visible = scroll->bounds();
+        Point offset = scroll->contentOffset();
+        if (r.minX() < visible.minX())
+            offset.x -= visible.minX() - r.minX();
+        else if (r.maxX() > visible.maxX())
+            offset.x += r.maxX() - visible.maxX();
+        if (r.minY() < visible.minY())
+            offset.y -= visible.minY() - r.minY();
+        else if (r.maxY() > visible.maxY())
+            offset.y += r.maxY() - visible.maxY();
+        scroll->setContentOffset(offset);
+    }
+    if (Window* window = view.window())
+        window->layoutIfNeeded();
 }
 
 } // namespace ui

@@ -57,4 +57,8 @@ private:
     std::shared_ptr<GestureRecognizer> pan_;
 };
 
+// Scrolls every scroll view around view, innermost first, by the least amount that brings view inside
+// its visible bounds, as a user scrolls to reach a key. Lays the window out before each step.
+void scrollIntoView(const View& view);
+
 } // namespace ui

@@ -181,26 +181,7 @@ public:
     }
 
     // Brings a key into view if its scroll view has scrolled it away (a user would scroll first).
-    void scrollIntoView(const ui::View& view) {
-        window->layoutIfNeeded();
-        for (ui::View* v = view.superview(); v; v = v->superview()) {
-            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v)) {
-                ui::Rect r = view.convertRect(view.bounds(), scroll);
-                ui::Rect visible = scroll->bounds();
-                ui::Point offset = scroll->contentOffset();
-                if (r.minX() < visible.minX())
-                    offset.x -= visible.minX() - r.minX();
-                else if (r.maxX() > visible.maxX())
-                    offset.x += r.maxX() - visible.maxX();
-                if (r.minY() < visible.minY())
-                    offset.y -= visible.minY() - r.minY();
-                else if (r.maxY() > visible.maxY())
-                    offset.y += r.maxY() - visible.maxY();
-                scroll->setContentOffset(offset);
-                window->layoutIfNeeded();
-            }
-        }
-    }
+    void scrollIntoView(const ui::View& view) { ui::scrollIntoView(view); }
 
     void touch(ui::TouchPhase phase, ui::Point at) { window->sendTouch(1, phase, at); }
 

@@ -400,26 +400,7 @@ private:
         return view.convertPoint(view.bounds().center(), nullptr);
     }
 
-    void scrollIntoView(ui::View& view) {
-        window_->layoutIfNeeded();
-        for (ui::View* v = view.superview(); v; v = v->superview()) {
-            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v)) {
-                ui::Rect r = view.convertRect(view.bounds(), scroll);
-                ui::Rect visible = scroll->bounds();
-                ui::Point offset = scroll->contentOffset();
-                if (r.minX() < visible.minX())
-                    offset.x -= visible.minX() - r.minX();
-                else if (r.maxX() > visible.maxX())
-                    offset.x += r.maxX() - visible.maxX();
-                if (r.minY() < visible.minY())
-                    offset.y -= visible.minY() - r.minY();
-                else if (r.maxY() > visible.maxY())
-                    offset.y += r.maxY() - visible.maxY();
-                scroll->setContentOffset(offset);
-                window_->layoutIfNeeded();
-            }
-        }
-    }
+    void scrollIntoView(ui::View& view) { ui::scrollIntoView(view); }
 
     void touchAt(ui::Point p, ui::TouchPhase phase) { window_->sendTouch(touchId_, phase, p); }
 
