@@ -34,6 +34,16 @@ void requireWidth(ui::View& view, double width) {
     view.widthAnchor().greaterThanOrEqualToConstant(width)->setActive(true);
 }
 
+// What both bottom rows append with: a key from the factory, wired by `wire`, at least minWidth wide.
+auto bottomKeyAdder(KeyboardViewController& keyboard, ui::StackView& row) {
+    return [&keyboard, &row](const std::string& title, bool action, double minWidth, auto wire) {
+        auto button = keyboard.makeKeyButton(title, action, false);
+        wire(*button);
+        requireWidth(*button, minWidth);
+        row.addArrangedSubview(button);
+    };
+}
+
 // A flexible, empty place that gives up its width first.
 std::shared_ptr<ui::View> makeSpacer() {
     auto spacer = std::make_shared<ui::View>();
@@ -173,12 +183,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSpecialRow() {
 std::shared_ptr<ui::StackView> KeyboardViewController::makeLettersBottomRow() {
     auto self = sharedSelf();
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
-    auto add = [&](const std::string& title, bool action, double minWidth, auto wire) {
-        auto button = makeKeyButton(title, action, false);
-        wire(*button);
-        requireWidth(*button, minWidth);
-        row->addArrangedSubview(button);
-    };
+    auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
     add("?123", true, 56, [&](ui::Button& b) { b.addTarget(self, "symbolsTapped", &K::symbolsTapped); });
     add("\U0001F600", true, 44, [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
@@ -193,12 +198,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeLettersBottomRow() {
 std::shared_ptr<ui::StackView> KeyboardViewController::makeSymbolsBottomRow() {
     auto self = sharedSelf();
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
-    auto add = [&](const std::string& title, bool action, double minWidth, auto wire) {
-        auto button = makeKeyButton(title, action, false);
-        wire(*button);
-        requireWidth(*button, minWidth);
-        row->addArrangedSubview(button);
-    };
+    auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
     add("ABC", true, 56, [&](ui::Button& b) { b.addTarget(self, "abcTapped", &K::abcTapped); });
     add("\U0001F600", true, 44, [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
