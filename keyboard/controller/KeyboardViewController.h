@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keyboard/controller/Preferences.h"
 #include "keyboard/suggestions/Lexicon.h"
 #include "keyboard/suggestions/LexiconEntry.h"
 #include "keyboard/suggestions/MatchItem.h"
@@ -123,6 +124,10 @@ public:
     std::vector<std::shared_ptr<ui::Button>> variationButtons;
     std::int64_t variationSelectedIndex = -1;
     std::vector<std::string> variationValues;
+
+    // The user's preferences, read from the shared suite each time the keyboard is about to appear and
+    // whenever they change while it is shown.
+    Preferences preferences;
 
     // ---- Overrides called by the host ------------------------------------------------------------------
 
