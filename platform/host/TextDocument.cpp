@@ -106,6 +106,8 @@ void TextDocument::deleteBackward(EditOrigin origin) {
     if (selectionStart_ == selectionEnd_) {
         const std::size_t index = characterIndexOf(selectionEnd_);
         if (index == 0) {
+            if (origin == EditOrigin::Keyboard)
+                notify(DocumentChange::Phase::Did, DocumentChange::Kind::NothingToDelete, origin);
             return;
         }
         selectionStart_ = boundaries_[index - 1];

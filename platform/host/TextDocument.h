@@ -31,7 +31,9 @@ enum class EditOrigin { Host, Keyboard };
 
 struct DocumentChange {
     enum class Phase { Will, Did };
-    enum class Kind { Text, Selection, Traits };
+    // NothingToDelete: the keyboard's backward deletion found nothing before the cursor and changed
+    // nothing; it is announced once, as Did, for hosts whose document holds only part of a longer field.
+    enum class Kind { Text, Selection, Traits, NothingToDelete };
     Phase phase;
     Kind kind;
     EditOrigin origin;
@@ -65,7 +67,8 @@ public:
 
     // Inserts text at the cursor, replacing the selection, code points unchanged.
     void insertText(std::string_view text, EditOrigin origin = EditOrigin::Host);
-    // Removes the selection, or the one character before the cursor; does nothing at the start.
+    // Removes the selection, or the one character before the cursor; changes nothing at the start (and
+    // says so: DocumentChange::Kind::NothingToDelete).
     void deleteBackward(EditOrigin origin = EditOrigin::Host);
 
     // The text before the selection back to the start of its paragraph, and after the selection up to

@@ -28,19 +28,14 @@ InputMethod::InputMethod(zwp_input_method_manager_v2* manager, wl_seat* seat, Do
         .done = handleDone,
         .unavailable = handleUnavailable,
     };
-    zwp_input_method_v2_add_listener(inputMethod_, &listener, this);
-}
-
-InputMethod::~InputMethod() {
-    if (inputMethod_)
-        zwp_input_method_v2_destroy(inputMethod_);
+    zwp_input_method_v2_add_listener(inputMethod_.get(), &listener, this);
 }
 
 void InputMethod::commitString(std::string_view text) {
     if (!available_ || !current_.active)
         return;
-    zwp_input_method_v2_commit_string(inputMethod_, std::string(text).c_str());
-    zwp_input_method_v2_commit(inputMethod_, doneCount_);
+    zwp_input_method_v2_commit_string(inputMethod_.get(), std::string(text).c_str());
+    zwp_input_method_v2_commit(inputMethod_.get(), doneCount_);
 }
 
 // An activation starts from a clean state: what the previous text input said no longer holds.
@@ -66,6 +61,7 @@ void InputMethod::handleTextChangeCause(void*, zwp_input_method_v2*, std::uint32
 void InputMethod::handleContentType(void* data, zwp_input_method_v2*, std::uint32_t hint,
                                     std::uint32_t purpose) {
     auto& im = self(data);
+    im.pending_.hasContentType = true;
     im.pending_.contentHint = hint;
     im.pending_.contentPurpose = purpose;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/wayland/ProtocolText.h"
+#include "platform/wayland/WaylandHandle.h"
 
 struct zwp_input_method_v2;
 struct zwp_input_method_manager_v2;
@@ -21,7 +22,6 @@ public:
     using DoneHandler = std::function<void(const ClientTextState&)>;
 
     InputMethod(zwp_input_method_manager_v2* manager, wl_seat* seat, DoneHandler onDone);
-    ~InputMethod();
     InputMethod(const InputMethod&) = delete;
     InputMethod& operator=(const InputMethod&) = delete;
 
@@ -43,7 +43,7 @@ private:
     static void handleDone(void* data, zwp_input_method_v2*);
     static void handleUnavailable(void* data, zwp_input_method_v2*);
 
-    zwp_input_method_v2* inputMethod_ = nullptr;
+    WaylandHandle<zwp_input_method_v2> inputMethod_;
     DoneHandler onDone_;
     ClientTextState pending_;
     ClientTextState current_;

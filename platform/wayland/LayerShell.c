@@ -59,7 +59,7 @@ zk_layer_surface_create_bottom_panel(struct zwlr_layer_shell_v1* shell, struct w
     binding->events = events;
     binding->data = data;
     struct zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
-        shell, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_TOP, name_space);
+        shell, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, name_space);
     zwlr_layer_surface_v1_add_listener(layer, &layer_surface_listener, binding);
     zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |

@@ -29,8 +29,8 @@ struct zk_layer_surface_events {
     void (*closed)(void* data);
 };
 
-// A surface of the top layer anchored at the bottom edge across the whole output, taking no keyboard
-// focus, under the namespace given. events must outlive the surface.
+// A surface of the overlay layer (above fullscreen windows) anchored at the bottom edge across the whole
+// output, taking no keyboard focus, under the namespace given. events must outlive the surface.
 struct zwlr_layer_surface_v1*
 zk_layer_surface_create_bottom_panel(struct zwlr_layer_shell_v1* shell, struct wl_surface* surface,
                                      struct wl_output* output, const char* name_space,

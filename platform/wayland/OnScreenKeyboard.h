@@ -5,12 +5,9 @@
 // The compositor's input method (zwp_input_method_v2) says when a text field wants a keyboard and what
 // it holds; activate and deactivate are the keyboard's appearances. The keyboard is the simulator's
 // host core (one controller, made at the first activation and kept for the life of the process, with
-// the lifecycle calls in order) over a document that mirrors the client's field: the client's state is
-// copied into it at every `done`, around one textWillChange/textDidChange pair; the keyboard's own
-// edits of it go out as a committed string (insertText) or as one BackSpace of the virtual keyboard
-// (deleteBackward). The keyboard's views are drawn into a layer-shell surface at the bottom of the
-// output, with an exclusive zone of the keyboard's height; pointer and touch events on it are the
-// keyboard's touches.
+// the lifecycle calls in order) over a document that ClientMirror keeps as the client's field. The parts:
+// Connection (the compositor's globals), InputMethod and VirtualKeyboard (text and keys to the client),
+// ClientMirror, KeyboardSurface (the layer surface it is drawn into), TouchInput (pointer and touch on it).
 //
 // A script (the simulator's script commands) may drive the keyboard instead of a finger: it starts at
 // the first activation and runs on virtual time, one line per turn of the event loop.

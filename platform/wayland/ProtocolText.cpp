@@ -10,11 +10,15 @@ namespace wayland {
 host::KeyboardType keyboardTypeForPurpose(std::uint32_t purpose) {
     switch (purpose) {
     case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_DIGITS:
+    case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NUMBER:
     case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PIN:
         return host::KeyboardType::NumberPad;
-    case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NUMBER:
-        return host::KeyboardType::DecimalPad;
     case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PHONE:
+        return host::KeyboardType::PhonePad;
+    case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_EMAIL:
+        return host::KeyboardType::EmailAddress;
+    case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_URL:
+        return host::KeyboardType::URL;
     case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_DATE:
     case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_TIME:
     case ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_DATETIME:
@@ -27,7 +31,19 @@ host::KeyboardType keyboardTypeForPurpose(std::uint32_t purpose) {
 bool isSecureField(std::uint32_t hint, std::uint32_t purpose) {
     return purpose == ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PASSWORD ||
            purpose == ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PIN ||
-           (hint & ZWP_TEXT_INPUT_V3_CONTENT_HINT_HIDDEN_TEXT);
+           (hint &
+            (ZWP_TEXT_INPUT_V3_CONTENT_HINT_HIDDEN_TEXT | ZWP_TEXT_INPUT_V3_CONTENT_HINT_SENSITIVE_DATA));
+}
+
+bool allowsAutoCapitalization(const ClientTextState& state) {
+    if (!state.hasContentType)
+        return true;
+    return state.contentPurpose != ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_TERMINAL &&
+           (state.contentHint & ZWP_TEXT_INPUT_V3_CONTENT_HINT_AUTO_CAPITALIZATION);
+}
+
+bool acceptsLineFeeds(const ClientTextState& state) {
+    return state.contentHint & ZWP_TEXT_INPUT_V3_CONTENT_HINT_MULTILINE;
 }
 
 std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters) {

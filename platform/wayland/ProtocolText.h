@@ -32,16 +32,26 @@ struct ClientTextState {
     // Counts the compositor's activate events: a new count is a new text field.
     std::uint32_t activation = 0;
     std::optional<Surrounding> surrounding; // absent when the client sends none
+    bool hasContentType = false;            // whether the client described its field at all
     std::uint32_t contentHint = 0;
     std::uint32_t contentPurpose = 0;
     bool operator==(const ClientTextState&) const = default;
 };
 
-// The field's keyboard type for a text-input-v3 content purpose: digits, numbers, phone numbers, PINs,
-// dates and times answer a type the keyboard counts as numeric; every other purpose the default.
+// The field's keyboard type for a text-input-v3 content purpose: digits, numbers and PINs a number pad,
+// phone numbers a phone pad, e-mail addresses and URLs their own types, dates and times numbers and
+// punctuation; every other purpose the default.
 host::KeyboardType keyboardTypeForPurpose(std::uint32_t purpose);
-// Whether the field hides what is typed (password purposes, the hidden-text hint).
+// Whether the field holds a secret: password and PIN purposes, the hidden-text and sensitive-data hints.
+// The keyboard offers no suggestions there.
 bool isSecureField(std::uint32_t hint, std::uint32_t purpose);
+// Whether letters at the start of a sentence may be capitalised. A client that describes its field
+// allows it only with the auto-capitalization hint and never in a terminal; one that describes nothing
+// leaves the keyboard's own rule.
+bool allowsAutoCapitalization(const ClientTextState& state);
+// Whether a line feed belongs in the field (the multiline hint). Elsewhere ↵ is the Return key, with which
+// a single-line field submits.
+bool acceptsLineFeeds(const ClientTextState& state);
 
 // The surrounding text as the document's text and selection in characters. Offsets that are past the
 // end or inside a character snap back to the character boundary before them.

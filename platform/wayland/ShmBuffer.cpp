@@ -28,11 +28,11 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height)
         return;
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int>(size_));
-    buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_ARGB8888);
+    buffer_.reset(wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_ARGB8888));
     wl_shm_pool_destroy(pool);
     close(fd);
     static const wl_buffer_listener listener = {.release = handleRelease};
-    wl_buffer_add_listener(buffer_, &listener, this);
+    wl_buffer_add_listener(buffer_.get(), &listener, this);
     surface_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels_), CAIRO_FORMAT_ARGB32,
                                                    width, height, stride);
 }
@@ -40,8 +40,7 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height)
 ShmBuffer::~ShmBuffer() {
     if (surface_)
         cairo_surface_destroy(surface_);
-    if (buffer_)
-        wl_buffer_destroy(buffer_);
+    buffer_.reset();
     if (pixels_)
         munmap(pixels_, size_);
 }

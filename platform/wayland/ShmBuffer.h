@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include "platform/wayland/WaylandHandle.h"
+
 struct wl_buffer;
 struct wl_shm;
 
@@ -20,18 +22,18 @@ public:
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;
 
-    bool valid() const { return buffer_ != nullptr; }
+    bool valid() const { return bool(buffer_); }
     int width() const { return width_; }
     int height() const { return height_; }
     bool busy() const { return busy_; }
     void setBusy() { busy_ = true; }
-    wl_buffer* buffer() const { return buffer_; }
+    wl_buffer* buffer() const { return buffer_.get(); }
     cairo_surface_t* surface() const { return surface_; }
 
 private:
     static void handleRelease(void* data, wl_buffer*);
 
-    wl_buffer* buffer_ = nullptr;
+    WaylandHandle<wl_buffer> buffer_;
     cairo_surface_t* surface_ = nullptr;
     void* pixels_ = nullptr;
     std::size_t size_ = 0;

@@ -61,25 +61,28 @@ VirtualKeyboard::VirtualKeyboard(zwp_virtual_keyboard_manager_v1* manager, wl_se
         }
     }
     if (written) {
-        zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+        zwp_virtual_keyboard_v1_keymap(keyboard_.get(), WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                        static_cast<std::uint32_t>(size));
-        zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
+        zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, 0, 0);
         ready_ = true;
     }
     close(fd);
 }
 
-VirtualKeyboard::~VirtualKeyboard() {
-    if (keyboard_)
-        zwp_virtual_keyboard_v1_destroy(keyboard_);
+void VirtualKeyboard::tapBackspace() {
+    tap(KEY_BACKSPACE);
 }
 
-void VirtualKeyboard::tapBackspace() {
+void VirtualKeyboard::tapReturn() {
+    tap(KEY_ENTER);
+}
+
+void VirtualKeyboard::tap(std::uint32_t key) {
     if (!ready_)
         return;
     auto now = milliseconds();
-    zwp_virtual_keyboard_v1_key(keyboard_, now, KEY_BACKSPACE, WL_KEYBOARD_KEY_STATE_PRESSED);
-    zwp_virtual_keyboard_v1_key(keyboard_, now, KEY_BACKSPACE, WL_KEYBOARD_KEY_STATE_RELEASED);
+    zwp_virtual_keyboard_v1_key(keyboard_.get(), now, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(keyboard_.get(), now, key, WL_KEYBOARD_KEY_STATE_RELEASED);
 }
 
 } // namespace wayland

@@ -1,10 +1,12 @@
 #pragma once
 
-// A zwp_virtual_keyboard_v1 with a plain US keymap, used for the one key the keyboard sends as a key
-// rather than as text: BackSpace. Creating it also gives the seat a keyboard, which clients need
-// before they take keyboard focus and enable their text input.
+// A zwp_virtual_keyboard_v1 with a plain US keymap, used for the keys the keyboard sends as keys rather
+// than as text: BackSpace, and Return where a field takes no line feeds. Creating it also gives the seat a
+// keyboard, which clients need before they take keyboard focus and enable their text input.
 
 #include <cstdint>
+
+#include "platform/wayland/WaylandHandle.h"
 
 struct wl_seat;
 struct zwp_virtual_keyboard_manager_v1;
@@ -16,16 +18,18 @@ class VirtualKeyboard {
 public:
     // Creates the virtual keyboard and sends its keymap; isReady() says whether the keymap went out.
     VirtualKeyboard(zwp_virtual_keyboard_manager_v1* manager, wl_seat* seat);
-    ~VirtualKeyboard();
     VirtualKeyboard(const VirtualKeyboard&) = delete;
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
     bool isReady() const { return ready_; }
-    // One press and release of BackSpace.
+    // One press and release of BackSpace, or of Return.
     void tapBackspace();
+    void tapReturn();
 
 private:
-    zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+    void tap(std::uint32_t key);
+
+    WaylandHandle<zwp_virtual_keyboard_v1> keyboard_;
     bool ready_ = false;
 };
 

@@ -74,17 +74,25 @@ TEST(ProtocolText, ContentPurposesGiveKeyboardTypesAndSecrecy) {
     EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_DIGITS),
               host::KeyboardType::NumberPad);
     EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NUMBER),
-              host::KeyboardType::DecimalPad);
-    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PHONE),
+              host::KeyboardType::NumberPad);
+    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PHONE), host::KeyboardType::PhonePad);
+    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_TIME),
               host::KeyboardType::NumbersAndPunctuation);
     EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL), host::KeyboardType::Default);
-    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_EMAIL), host::KeyboardType::Default);
+    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_EMAIL),
+              host::KeyboardType::EmailAddress);
+    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_URL), host::KeyboardType::URL);
+    EXPECT_EQ(keyboardTypeForPurpose(ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_TERMINAL),
+              host::KeyboardType::Default);
     EXPECT_EQ(keyboardTypeForPurpose(999), host::KeyboardType::Default);
 
     EXPECT_TRUE(isSecureField(0, ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PASSWORD));
     EXPECT_TRUE(
         isSecureField(ZWP_TEXT_INPUT_V3_CONTENT_HINT_HIDDEN_TEXT, ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL));
-    EXPECT_FALSE(isSecureField(ZWP_TEXT_INPUT_V3_CONTENT_HINT_SENSITIVE_DATA,
+    EXPECT_TRUE(isSecureField(ZWP_TEXT_INPUT_V3_CONTENT_HINT_SENSITIVE_DATA,
+                              ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL));
+    EXPECT_TRUE(isSecureField(0, ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_PIN));
+    EXPECT_FALSE(isSecureField(ZWP_TEXT_INPUT_V3_CONTENT_HINT_AUTO_CAPITALIZATION,
                                ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL));
 }
 

@@ -1,0 +1,154 @@
+#include "platform/wayland/KeyboardSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/wayland/Connection.h"
+
+namespace wayland {
+
+KeyboardSurface::KeyboardSurface(Connection& connection, Delegate& delegate)
+    : connection_(connection)
+    , delegate_(delegate) {
+    layerEvents_.configure = [](void* data, std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
+        auto& self = *static_cast<KeyboardSurface*>(data);
+        zk_layer_surface_ack_configure(self.layerSurface_.get(), serial);
+        self.configured_ = true;
+        if (width > 0)
+            self.width_ = static_cast<int>(width);
+        self.configuredHeight_ = static_cast<int>(height);
+        self.delegate_.surfaceConfigured(self.width_, self.configuredHeight_);
+    };
+    layerEvents_.closed = [](void* data) { static_cast<KeyboardSurface*>(data)->delegate_.surfaceClosed(); };
+}
+
+KeyboardSurface::~KeyboardSurface() {
+    hide();
+}
+
+void KeyboardSurface::show(int height) {
+    if (surface_)
+        return;
+    surface_.reset(wl_compositor_create_surface(connection_.compositor()));
+    static const wl_surface_listener listener = {.enter = handleEnter, .leave = handleLeave};
+    wl_surface_add_listener(surface_.get(), &listener, this);
+    layerSurface_.reset(zk_layer_surface_create_bottom_panel(connection_.layerShell(), surface_.get(),
+                                                             nullptr, kNamespace, &layerEvents_, this));
+    configured_ = false;
+    requestHeight(height);
+}
+
+void KeyboardSurface::hide() {
+    layerSurface_.reset();
+    surface_.reset();
+    enteredOutputs_.clear();
+    configured_ = false;
+    configuredHeight_ = 0;
+    lastDrawn_ = nullptr;
+    for (auto& b : buffers_)
+        b.reset();
+}
+
+void KeyboardSurface::requestHeight(int height) {
+    if (!surface_)
+        return;
+    requestedHeight_ = height;
+    zk_layer_surface_set_height(layerSurface_.get(), static_cast<std::uint32_t>(height));
+    wl_surface_commit(surface_.get());
+}
+
+int KeyboardSurface::scale() const {
+    int best = 0;
+    for (auto* o : enteredOutputs_)
+        if (const auto* output = connection_.output(o))
+            best = std::max(best, output->scale);
+    if (best == 0)
+        if (const auto* primary = connection_.primaryOutput())
+            best = primary->scale;
+    return std::max(1, best);
+}
+
+void KeyboardSurface::handleEnter(void* data, wl_surface*, wl_output* output) {
+    auto& self = *static_cast<KeyboardSurface*>(data);
+    int before = self.scale();
+    self.enteredOutputs_.push_back(output);
+    if (self.scale() != before)
+        self.delegate_.surfaceScaleChanged();
+}
+
+void KeyboardSurface::handleLeave(void* data, wl_surface*, wl_output* output) {
+    auto& self = *static_cast<KeyboardSurface*>(data);
+    int before = self.scale();
+    auto& outs = self.enteredOutputs_;
+    outs.erase(std::remove(outs.begin(), outs.end(), output), outs.end());
+    if (self.scale() != before)
+        self.delegate_.surfaceScaleChanged();
+}
+
+bool KeyboardSurface::draw(std::optional<ui::Rect> damage, const std::function<void(cairo_t*)>& paint) {
+    if (!surface_ || !configured_ || width_ <= 0 || configuredHeight_ <= 0)
+        return false;
+    const int scale = this->scale();
+    const int pixelWidth = width_ * scale, pixelHeight = configuredHeight_ * scale;
+    auto fits = [&](const std::unique_ptr<ShmBuffer>& b) {
+        return b && b->valid() && b->width() == pixelWidth && b->height() == pixelHeight;
+    };
+    ShmBuffer* target = nullptr;
+    for (auto& b : buffers_)
+        if (fits(b) && !b->busy()) {
+            target = b.get();
+            break;
+        }
+    if (!target)
+        for (auto& b : buffers_)
+            if (!b || !b->busy()) {
+                if (b.get() == lastDrawn_)
+                    lastDrawn_ = nullptr;
+                b = std::make_unique<ShmBuffer>(connection_.shm(), pixelWidth, pixelHeight);
+                target = b->valid() ? b.get() : nullptr;
+                break;
+            }
+    if (!target)
+        return false;
+
+    // A partial frame starts from the last whole picture, which only a buffer of the same size holds.
+    const bool partial = damage && lastDrawn_ && lastDrawn_ != target && drawnScale_ == scale &&
+                         lastDrawn_->width() == pixelWidth && lastDrawn_->height() == pixelHeight;
+    ui::Rect area = partial ? *damage : ui::Rect{0, 0, double(width_), double(configuredHeight_)};
+    // Whole pixels around the damage.
+    const int x0 = std::max(0, int(std::floor(area.minX())));
+    const int y0 = std::max(0, int(std::floor(area.minY())));
+    const int x1 = std::min(width_, int(std::ceil(area.maxX())));
+    const int y1 = std::min(configuredHeight_, int(std::ceil(area.maxY())));
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+
+    cairo_t* cr = cairo_create(target->surface());
+    if (partial) {
+        // Everything outside the damage as the last frame had it.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_surface_flush(lastDrawn_->surface());
+        cairo_set_source_surface(cr, lastDrawn_->surface(), 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target->surface());
+
+    wl_surface_set_buffer_scale(surface_.get(), scale);
+    wl_surface_attach(surface_.get(), target->buffer(), 0, 0);
+    wl_surface_damage(surface_.get(), x0, y0, x1 - x0, y1 - y0);
+    wl_surface_commit(surface_.get());
+    target->setBusy();
+    lastDrawn_ = target;
+    drawnScale_ = scale;
+    return true;
+}
+
+} // namespace wayland
