@@ -38,28 +38,6 @@ struct RemoveFolder {
     }
 } removeFolder;
 
-// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
-std::size_t nestingDepth(std::string_view json) {
-    std::size_t depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,22 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-    const auto store = defaults.dictionaryRepresentation();
     const auto document = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    // The recents of an earlier input stay in memory (not on disk) when its file was left alone.
+    const std::string key = "zerapi.keyboard.emoji.recents";
+    auto store = defaults.dictionaryRepresentation();
+    if (auto carried = store.find(key); carried != store.end() && !document.contains(key))
+        store.erase(carried);
     if (document.is_discarded() || !document.is_object()) {
         ZK_FUZZ_REQUIRE(store.empty(), "bytes that are no JSON object read as an empty store");
-    } else if (nestingDepth(bytes) > 64) {
-        // The reader takes a store nested deeper than any it writes for damaged.
-        ZK_FUZZ_REQUIRE(store.empty() || store.size() == document.size(),
-                        "a deep store reads whole or empty");
     } else {
-        ZK_FUZZ_REQUIRE(store.size() == document.size(), "a JSON object reads as a store of all its keys");
-        for (const auto& [key, value] : document.items())
-            ZK_FUZZ_REQUIRE(store.contains(key), "every key of the object is in the store");
+        // Values the reader cannot carry (integers beyond 64 bits, deep nesting) read as absent.
+        ZK_FUZZ_REQUIRE(store.size() <= document.size(), "a JSON object reads as a store of its keys");
+        for (const auto& [name, value] : store)
+            ZK_FUZZ_REQUIRE(document.contains(name), "every key of the store is in the object");
     }
 
     // Storing the recents keeps the rest as read.
-    const std::string key = "zerapi.keyboard.emoji.recents";
     defaults.setObject(
         key, foundation::DefaultsValue(std::vector<std::string>{"\U0001F35E", "\U0001F44D\U0001F3FD"}));
     auto after = defaults.dictionaryRepresentation();
@@ -97,5 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto found = before.find(key); found != before.end())
         before.erase(found);
     ZK_FUZZ_REQUIRE(after == before, "a write keeps every other key as it was read");
+    // And on disk, every key of the object survives the write, also those the reader could not carry.
+    foundation::UserDefaults::synchronize();
+    if (!document.is_discarded() && document.is_object()) {
+        const auto written = nlohmann::json::parse(std::ifstream(defaults.filePath()), nullptr, false);
+        ZK_FUZZ_REQUIRE(written.is_object() && written.contains(key), "the write reached the file");
+        for (const auto& [name, value] : document.items())
+            ZK_FUZZ_REQUIRE(written.contains(name), "a write keeps every key of the file");
+    }
     return 0;
 }

@@ -1,123 +1,388 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <map>
 #include <mutex>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DefaultsFile.h"
+#include "platform/foundation/DefaultsWriter.h"
+#include "platform/foundation/MainQueue.h"
 
 namespace foundation {
 namespace {
 
-using Json = nlohmann::json;
-
-std::mutex& overrideMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::optional<std::filesystem::path>& directoryOverride() {
-    static std::optional<std::filesystem::path> dir;
-    return dir;
-}
-
-// Serialises read-modify-write cycles within this process; across processes the last rename wins.
-std::mutex& writeMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
 constexpr const char* kConfigSubfolder = "zerapi-keyboard";
 
-// Deeper values than any the keyboard stores mark a damaged file; the limit also keeps the recursive
-// conversion (and the destruction of what it builds) far from the end of the stack.
-constexpr int kMaxNesting = 64;
+// What the process registered for a suite, and who listens to it. Shared by every folder the suite's
+// file may be in.
+struct Suite {
+    DefaultsValue::Dictionary registered;
+    std::vector<std::weak_ptr<UserDefaults::Observer>> observers;
+};
 
-// nullopt when the document nests deeper than kMaxNesting.
-std::optional<DefaultsValue> fromJson(const Json& json, int depth = 0) {
-    if (depth > kMaxNesting) {
-        return std::nullopt;
-    }
-    switch (json.type()) {
-    case Json::value_t::boolean:
-        return DefaultsValue(json.get<bool>());
-    case Json::value_t::number_integer:
-        return DefaultsValue(json.get<std::int64_t>());
-    case Json::value_t::number_unsigned: {
-        const auto value = json.get<std::uint64_t>();
-        if (value <= static_cast<std::uint64_t>(INT64_MAX)) {
-            return DefaultsValue(static_cast<std::int64_t>(value));
-        }
-        return DefaultsValue(static_cast<double>(value));
-    }
-    case Json::value_t::number_float:
-        return DefaultsValue(json.get<double>());
-    case Json::value_t::string:
-        return DefaultsValue(json.get<std::string>());
-    case Json::value_t::array: {
-        DefaultsValue::Array array;
-        array.reserve(json.size());
-        for (const auto& element : json) {
-            auto converted = fromJson(element, depth + 1);
-            if (!converted) {
-                return std::nullopt;
-            }
-            array.push_back(std::move(*converted));
-        }
-        return DefaultsValue(std::move(array));
-    }
-    case Json::value_t::object: {
-        DefaultsValue::Dictionary dictionary;
-        for (const auto& [key, element] : json.items()) {
-            auto converted = fromJson(element, depth + 1);
-            if (!converted) {
-                return std::nullopt;
-            }
-            dictionary.emplace(key, std::move(*converted));
-        }
-        return DefaultsValue(std::move(dictionary));
-    }
-    default:
-        return DefaultsValue();
+class Store;
+
+// Never destroyed: writes may still run while the process exits.
+struct Registry {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> directoryOverride;
+    std::map<std::string, Suite, std::less<>> suites;
+    std::map<std::string, std::shared_ptr<Store>, std::less<>> stores; // by file, or by suite in memory
+};
+
+Registry& registry() {
+    static Registry* shared = new Registry;
+    return *shared;
+}
+
+// Says why the defaults stay in memory, once per process and reason.
+void sayOnce(std::atomic<bool>& said, const std::string& message) {
+    if (!said.exchange(true)) {
+        std::fprintf(stderr, "zerapi-keyboard: %s\n", message.c_str());
     }
 }
 
-Json toJson(const DefaultsValue& value) {
-    if (value.isBool()) {
-        return value.asBool();
+void notifyObservers(const std::string& identifier, std::vector<std::string> keys) {
+    if (keys.empty()) {
+        return;
     }
-    if (value.isInt()) {
-        return value.asInt();
-    }
-    if (value.isDouble()) {
-        return value.asDouble();
-    }
-    if (value.isString()) {
-        return value.asString();
-    }
-    if (value.isArray()) {
-        Json array = Json::array();
-        for (const auto& element : value.asArray()) {
-            array.push_back(toJson(element));
+    std::vector<std::weak_ptr<UserDefaults::Observer>> observers;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto suite = r.suites.find(identifier);
+        if (suite == r.suites.end()) {
+            return;
         }
-        return array;
+        std::erase_if(suite->second.observers, [](const auto& weak) { return weak.expired(); });
+        observers = suite->second.observers;
     }
-    if (value.isDictionary()) {
-        Json object = Json::object();
-        for (const auto& [key, element] : value.asDictionary()) {
-            object[key] = toJson(element);
+    if (observers.empty()) {
+        return;
+    }
+    MainQueue::shared().async([observers = std::move(observers), keys = std::move(keys)] {
+        for (const auto& key : keys) {
+            for (const auto& weak : observers) {
+                if (auto observer = weak.lock()) {
+                    (*observer)(key);
+                }
+            }
         }
-        return object;
+    });
+}
+
+// The keys whose values differ between two dictionaries, leaving out those in skip.
+template <typename Skip>
+std::vector<std::string> differingKeys(const DefaultsValue::Dictionary& a, const DefaultsValue::Dictionary& b,
+                                       const Skip& skip) {
+    std::vector<std::string> keys;
+    auto consider = [&](const std::string& key) {
+        if (skip.find(key) != skip.end()) {
+            return;
+        }
+        auto inA = a.find(key);
+        auto inB = b.find(key);
+        const bool same = inA == a.end() ? inB == b.end() : inB != b.end() && inA->second == inB->second;
+        if (!same) {
+            keys.push_back(key);
+        }
+    };
+    for (const auto& [key, value] : a) {
+        consider(key);
     }
-    return nullptr;
+    for (const auto& [key, value] : b) {
+        if (a.find(key) == a.end()) {
+            consider(key);
+        }
+    }
+    return keys;
+}
+
+// A file modified in place within a few milliseconds of being read may change again with the same
+// size and modification time (file times advance in clock ticks): such a read is repeated.
+bool isRecent(const FileSignature& signature) {
+    constexpr std::int64_t kTickNanoseconds = 50'000'000;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    return signature.exists && signature.modifiedNanoseconds + kTickNanoseconds >= now;
+}
+
+// One suite's file as this process sees it: the content last read or written, overlaid by the changes
+// of this process that are not on disk yet.
+class Store : public std::enable_shared_from_this<Store> {
+public:
+    Store(std::string identifier, std::filesystem::path file)
+        : identifier_(std::move(identifier))
+        , file_(std::move(file))
+        , inMemory_(file_.empty()) {}
+
+    std::optional<DefaultsValue> value(std::string_view key) {
+        std::optional<DefaultsValue> answer;
+        Refresh refresh;
+        {
+            std::lock_guard lock(mutex_);
+            refresh = refreshLocked();
+            answer = lookupLocked(key);
+        }
+        finish(std::move(refresh));
+        return answer;
+    }
+
+    DefaultsValue::Dictionary snapshot() {
+        DefaultsValue::Dictionary all;
+        Refresh refresh;
+        {
+            std::lock_guard lock(mutex_);
+            refresh = refreshLocked();
+            all = disk_.values;
+            for (const auto& [key, change] : pending_) {
+                if (change.value) {
+                    all.insert_or_assign(key, *change.value);
+                } else {
+                    all.erase(key);
+                }
+            }
+        }
+        finish(std::move(refresh));
+        return all;
+    }
+
+    void change(std::string_view key, std::optional<DefaultsValue> value) {
+        bool differs = false;
+        bool schedule = false;
+        {
+            std::lock_guard lock(mutex_);
+            differs = lookupLocked(key) != value;
+            pending_.insert_or_assign(std::string(key), Change{++nextSequence_, std::move(value)});
+            schedule = scheduleLocked();
+        }
+        if (schedule) {
+            scheduleSync();
+        }
+        if (differs) {
+            notifyObservers(identifier_, {std::string(key)});
+        }
+    }
+
+private:
+    struct Change {
+        std::uint64_t sequence = 0;
+        std::optional<DefaultsValue> value; // nullopt: removed
+    };
+    using Changes = std::map<std::string, Change, std::less<>>;
+
+    struct Refresh {
+        std::vector<std::string> changed;
+        bool schedule = false;
+    };
+
+    std::optional<DefaultsValue> lookupLocked(std::string_view key) const {
+        if (auto change = pending_.find(key); change != pending_.end()) {
+            return change->second.value;
+        }
+        if (auto stored = disk_.values.find(key); stored != disk_.values.end()) {
+            return stored->second;
+        }
+        return std::nullopt;
+    }
+
+    // Notices a file written by another process (or not yet read). A small file is read here, a large
+    // one in the background.
+    Refresh refreshLocked() {
+        Refresh refresh;
+        if (inMemory_ || syncing_) {
+            return refresh;
+        }
+        const FileSignature now = fileSignature(file_);
+        if (loaded_ && now == signature_ && !racy_) {
+            return refresh;
+        }
+        if (now.size <= UserDefaults::kReadOnCallerLimit) {
+            DefaultsFileRead read =
+                readDefaultsFile(file_, UserDefaults::kReadOnCallerLimit, UserDefaults::kMaxNesting);
+            if (read.state != DefaultsFileState::tooLarge) {
+                refresh.changed = installLocked(std::move(read), /*notifyFirstLoad=*/false);
+                return refresh;
+            }
+        }
+        refresh.schedule = scheduleLocked();
+        return refresh;
+    }
+
+    // Takes what was read as the file's content; answers the keys whose values changed for readers.
+    std::vector<std::string> installLocked(DefaultsFileRead read, bool notifyFirstLoad) {
+        DefaultsContent next;
+        if (read.state == DefaultsFileState::store) {
+            next = std::move(read.content);
+        }
+        std::vector<std::string> changed;
+        if (loaded_ || notifyFirstLoad) {
+            changed = differingKeys(disk_.values, next.values, pending_);
+        }
+        disk_ = std::move(next);
+        signature_ = read.signature;
+        racy_ = isRecent(read.signature);
+        loaded_ = true;
+        return changed;
+    }
+
+    bool scheduleLocked() {
+        if (inMemory_ || scheduled_) {
+            return false;
+        }
+        scheduled_ = true;
+        return true;
+    }
+
+    void scheduleSync() {
+        DefaultsWriter::shared().schedule([self = shared_from_this()] { self->sync(); });
+    }
+
+    void finish(Refresh refresh) {
+        if (refresh.schedule) {
+            scheduleSync();
+        }
+        notifyObservers(identifier_, std::move(refresh.changed));
+    }
+
+    // On the writer's thread: loads the file if it changed, and writes this process's changes into it.
+    void sync() {
+        Changes batch;
+        bool loaded = false;
+        FileSignature known;
+        {
+            std::lock_guard lock(mutex_);
+            scheduled_ = false;
+            if (inMemory_) {
+                return;
+            }
+            batch = pending_;
+            loaded = loaded_;
+            known = signature_;
+            syncing_ = true;
+        }
+        if (batch.empty() && loaded && fileSignature(file_) == known) {
+            std::lock_guard lock(mutex_);
+            syncing_ = false;
+            return;
+        }
+
+        std::optional<std::string> goInMemory;
+        if (!batch.empty()) {
+            const FolderState folder = preparePrivateFolder(file_.parent_path());
+            if (folder == FolderState::notOwned) {
+                goInMemory = file_.parent_path().string() + " does not belong to this user";
+            } else if (folder == FolderState::cannotCreate) {
+                goInMemory = "cannot create " + file_.parent_path().string();
+            }
+        }
+        DefaultsFileRead read;
+        if (!goInMemory) {
+            read = readDefaultsFile(file_, SIZE_MAX, UserDefaults::kMaxNesting);
+            if (read.state == DefaultsFileState::leftAlone && !batch.empty()) {
+                goInMemory =
+                    file_.string() + " is no defaults store this keyboard can update; it is left as it is";
+            }
+        }
+        if (goInMemory) {
+            static std::atomic<bool> said{false};
+            sayOnce(said,
+                    *goInMemory + "; settings and recent emoji are kept in memory until the keyboard quits");
+            // The changes stay pending, so reads keep seeing them; the next change tries again.
+            std::lock_guard lock(mutex_);
+            syncing_ = false;
+            return;
+        }
+
+        bool written = false;
+        if (!batch.empty()) {
+            if (read.state != DefaultsFileState::store) {
+                read.content = {};
+            }
+            for (auto& [key, change] : batch) {
+                read.content.kept.erase(key);
+                if (change.value) {
+                    read.content.values.insert_or_assign(key, *change.value);
+                } else {
+                    read.content.values.erase(key);
+                }
+            }
+            if (auto signature = replaceFileAtomically(file_, serializeDefaults(read.content))) {
+                read.state = DefaultsFileState::store;
+                read.signature = *signature;
+                written = true;
+            }
+        }
+
+        std::vector<std::string> changed;
+        {
+            std::lock_guard lock(mutex_);
+            syncing_ = false;
+            if (!batch.empty() && !written) {
+                return; // the changes stay pending; the next change tries again
+            }
+            for (const auto& [key, change] : batch) {
+                auto now = pending_.find(key);
+                if (now != pending_.end() && now->second.sequence == change.sequence) {
+                    pending_.erase(now);
+                }
+            }
+            std::set<std::string, std::less<>> skip;
+            for (const auto& [key, change] : batch) {
+                skip.insert(key);
+            }
+            for (const auto& [key, change] : pending_) {
+                skip.insert(key);
+            }
+            const bool firstLoad = !loaded_;
+            DefaultsValue::Dictionary before = firstLoad ? DefaultsValue::Dictionary{} : disk_.values;
+            DefaultsContent next =
+                read.state == DefaultsFileState::store ? std::move(read.content) : DefaultsContent{};
+            changed = differingKeys(before, next.values, skip);
+            disk_ = std::move(next);
+            signature_ = read.signature;
+            racy_ = !written && isRecent(read.signature);
+            loaded_ = true;
+        }
+        notifyObservers(identifier_, std::move(changed));
+    }
+
+    std::mutex mutex_;
+    const std::string identifier_;
+    const std::filesystem::path file_; // empty: the suite lives in memory
+    DefaultsContent disk_;             // the file as last read or written
+    FileSignature signature_;          // of that file
+    bool loaded_ = false;              // whether disk_ holds the file of signature_
+    const bool inMemory_;              // never written: there is no folder
+    bool scheduled_ = false;           // a sync is waiting on the writer
+    bool syncing_ = false;             // the writer is between reading the file and installing it
+    bool racy_ = false;                // the file read may change again without a new signature
+    Changes pending_;                  // this process's changes not yet on disk
+    std::uint64_t nextSequence_ = 0;
+};
+
+std::filesystem::path directoryLocked(const Registry& r) {
+    if (r.directoryOverride) {
+        return *r.directoryOverride;
+    }
+    // Relative values are ignored, as the XDG base directory rules say.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::filesystem::path(xdg) / kConfigSubfolder;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home) / ".config" / kConfigSubfolder;
+    }
+    return {};
 }
 
 // Keeps identifiers from escaping the folder or hiding as dot files.
@@ -134,95 +399,40 @@ std::string fileNameFor(const std::string& identifier) {
     return name + ".json";
 }
 
-DefaultsValue::Dictionary readStore(const std::filesystem::path& file) {
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        return {};
+std::shared_ptr<Store> storeFor(const std::string& identifier) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const std::filesystem::path folder = directoryLocked(r);
+    const std::filesystem::path file =
+        folder.empty() ? std::filesystem::path() : folder / fileNameFor(identifier);
+    const std::string key = folder.empty() ? "\n" + identifier : file.string();
+    auto found = r.stores.find(key);
+    if (found != r.stores.end()) {
+        return found->second;
     }
-    Json json = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (!json.is_object()) {
-        return {}; // corrupt, truncated or not a store at all
+    if (folder.empty()) {
+        static std::atomic<bool> said{false};
+        sayOnce(said,
+                "neither XDG_CONFIG_HOME nor HOME names a folder; settings and recent emoji are kept in "
+                "memory until the keyboard quits");
     }
-    std::optional<DefaultsValue> value = fromJson(json);
-    if (!value) {
-        return {}; // nested beyond anything the keyboard writes: damaged
-    }
-    return value->asDictionary();
+    auto store = std::make_shared<Store>(identifier, file);
+    r.stores.emplace(key, store);
+    return store;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
+std::optional<DefaultsValue> registeredValue(const std::string& identifier, std::string_view key) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto suite = r.suites.find(identifier);
+    if (suite == r.suites.end()) {
+        return std::nullopt;
     }
-    return true;
-}
-
-// Removes the temporary files that writers killed before their rename left beside file. A temporary
-// file names its writer's process; one whose process is still alive may be a write in progress.
-void removeStaleTemporaries(const std::filesystem::path& file) {
-    const std::string prefix = "." + file.filename().string() + ".";
-    const std::string suffix = ".tmp";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(suffix))
-            continue;
-        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
-            std::error_code ignored;
-            std::filesystem::remove(entry.path(), ignored);
-        }
+    auto found = suite->second.registered.find(key);
+    if (found == suite->second.registered.end()) {
+        return std::nullopt;
     }
-}
-
-// Replaces file with data so that readers see the old content or the new one, never a mixture.
-void writeStoreAtomically(const std::filesystem::path& file, const DefaultsValue::Dictionary& store) {
-    std::error_code error;
-    const std::filesystem::path folder = file.parent_path();
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        return;
-    }
-    // JSON text holds only UTF-8: a store with other bytes in a key or a string cannot be written as it
-    // is, and rewriting those bytes would store something else. The file keeps its old content.
-    std::string data;
-    try {
-        data = toJson(DefaultsValue(store)).dump(2) + "\n";
-    } catch (const Json::type_error&) {
-        return;
-    }
-    const std::filesystem::path temporary =
-        folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return;
-    }
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return;
-    }
-    // Make the rename itself durable.
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    removeStaleTemporaries(file);
+    return found->second;
 }
 
 } // namespace
@@ -234,7 +444,7 @@ UserDefaults& UserDefaults::standard() {
     static std::mutex mutex;
     static std::unique_ptr<UserDefaults> defaults;
     std::lock_guard lock(mutex);
-    const std::string& identifier = Bundle::main().identifier();
+    const std::string identifier = Bundle::main().identifier();
     if (!defaults || defaults->bundleIdentifier() != identifier) {
         // The old instance is kept alive: callers may still hold a reference to it.
         static std::vector<std::unique_ptr<UserDefaults>> retired;
@@ -247,63 +457,72 @@ UserDefaults& UserDefaults::standard() {
 }
 
 void UserDefaults::setDirectoryOverride(std::optional<std::filesystem::path> dir) {
-    std::lock_guard lock(overrideMutex());
-    directoryOverride() = std::move(dir);
+    synchronize();
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.directoryOverride = std::move(dir);
 }
 
 std::filesystem::path UserDefaults::directory() {
-    {
-        std::lock_guard lock(overrideMutex());
-        if (directoryOverride()) {
-            return *directoryOverride();
-        }
-    }
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / kConfigSubfolder;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::filesystem::path(home) / ".config" / kConfigSubfolder;
-    }
-    return std::filesystem::temp_directory_path() / kConfigSubfolder;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return directoryLocked(r);
 }
 
 std::filesystem::path UserDefaults::filePath() const {
-    return directory() / fileNameFor(bundleIdentifier_);
+    const std::filesystem::path folder = directory();
+    return folder.empty() ? folder : folder / fileNameFor(bundleIdentifier_);
 }
 
 DefaultsValue::Dictionary UserDefaults::dictionaryRepresentation() const {
-    return readStore(filePath());
+    DefaultsValue::Dictionary all = storeFor(bundleIdentifier_)->snapshot();
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (auto suite = r.suites.find(bundleIdentifier_); suite != r.suites.end()) {
+        for (const auto& [key, value] : suite->second.registered) {
+            all.emplace(key, value); // stored values win
+        }
+    }
+    return all;
 }
 
 std::optional<DefaultsValue> UserDefaults::objectForKey(std::string_view key) const {
-    DefaultsValue::Dictionary store = readStore(filePath());
-    auto found = store.find(key);
-    if (found == store.end()) {
-        return std::nullopt;
+    if (auto stored = storeFor(bundleIdentifier_)->value(key)) {
+        return stored;
     }
-    return std::move(found->second);
+    return registeredValue(bundleIdentifier_, key);
 }
 
 void UserDefaults::setObject(std::string_view key, DefaultsValue value) {
-    std::lock_guard lock(writeMutex());
-    const std::filesystem::path file = filePath();
-    DefaultsValue::Dictionary store = readStore(file);
-    store.insert_or_assign(std::string(key), std::move(value));
-    writeStoreAtomically(file, store);
+    if (!isStorable(key, value)) {
+        return;
+    }
+    storeFor(bundleIdentifier_)->change(key, std::move(value));
 }
 
 void UserDefaults::removeObject(std::string_view key) {
-    std::lock_guard lock(writeMutex());
-    const std::filesystem::path file = filePath();
-    DefaultsValue::Dictionary store = readStore(file);
-    auto found = store.find(key);
-    if (found == store.end()) {
-        return;
+    storeFor(bundleIdentifier_)->change(key, std::nullopt);
+}
+
+void UserDefaults::registerDefaults(const DefaultsValue::Dictionary& defaults) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    Suite& suite = r.suites[bundleIdentifier_];
+    for (const auto& [key, value] : defaults) {
+        suite.registered.insert_or_assign(key, value);
     }
-    store.erase(found);
-    writeStoreAtomically(file, store);
+}
+
+std::shared_ptr<void> UserDefaults::addObserver(Observer observer) const {
+    auto shared = std::make_shared<Observer>(std::move(observer));
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.suites[bundleIdentifier_].observers.push_back(shared);
+    return shared;
+}
+
+void UserDefaults::synchronize() {
+    DefaultsWriter::shared().waitUntilIdle();
 }
 
 } // namespace foundation

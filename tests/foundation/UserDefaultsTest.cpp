@@ -3,9 +3,12 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/MainQueue.h"
 #include "tests/foundation/TemporaryFolder.h"
 
 using foundation::DefaultsValue;
@@ -63,22 +67,18 @@ TEST_F(UserDefaultsTest, TypedValuesComeBackAsTheyWereStoredAlsoInAnotherInstanc
     EXPECT_TRUE(defaults.objectForKey("mixed"));
 
     // One JSON object per bundle, readable by any JSON tool.
+    UserDefaults::synchronize();
     const auto json = nlohmann::json::parse(*foundation::readWholeFile(storeFile()));
     EXPECT_EQ(json.at(kRecents).at(1), "\u0254\u0303\u0301");
     EXPECT_FALSE(UserDefaults("org.zerapi.other").objectForKey(kRecents)) << "stores are per bundle";
 }
 
-TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedWholeByTheNextWrite) {
+TEST_F(UserDefaultsTest, FileThatIsNotJsonReadsAsEmptyAndIsReplacedWholeByTheNextWrite) {
     const std::string damaged[] = {
         "",
         "{\"zerapi.keyboard.emoji.recents\": [\"😀\", \"👋", // truncated by a crash
         "\xFF\xFE garbage \x01",
-        "[\"not\", \"an object\"]",
-        "null",
         "{\"a\": 1} trailing",
-        // nested far deeper than anything the keyboard writes (it once overflowed the stack)
-        "{\"zerapi.keyboard.emoji.recents\": [\"x\"], \"deep\": " + std::string(100000, '[') +
-            std::string(100000, ']') + "}",
     };
     for (const auto& content : damaged) {
         folder.write(storeFile().filename(), content);
@@ -86,8 +86,68 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedWholeByTheNextWrite
         EXPECT_TRUE(defaults.dictionaryRepresentation().empty()) << content;
 
         defaults.setObject("after", DefaultsValue(1));
+        UserDefaults::synchronize();
         const auto json = nlohmann::json::parse(*foundation::readWholeFile(storeFile()), nullptr, false);
         EXPECT_EQ(json, nlohmann::json({{"after", 1}})) << content;
+        defaults.removeObject("after");
+        UserDefaults::synchronize();
+    }
+}
+
+// A valid store loses nothing: what the reader cannot carry reads as absent and goes back to disk as it
+// was, beside the keys this process writes.
+TEST_F(UserDefaultsTest, ValuesTheReaderCannotCarryAreWrittenBackUnchanged) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        const char* what;
+        std::string json;
+    } cases[] = {
+        {"an integer beyond 64 bits", "123456789012345678901234567890"},
+        {"a negative one", "-98765432109876543210"},
+        {"an unsigned beyond int64", "18446744073709551615"},
+        {"one inside an array", "[1, {\"n\": 340282366920938463463374607431768211456}, \"x\"]"},
+        {"nesting deeper than any store", deep},
+    };
+    for (const auto& c : cases) {
+        folder.write(storeFile().filename(),
+                     "{\"zerapi.keyboard.emoji.recents\": [\"😀\"], \"other\": " + c.json + ", \"z\": true}");
+        EXPECT_EQ(defaults.objectForKey(kRecents)->stringArray(), std::vector<std::string>{"😀"}) << c.what;
+        EXPECT_EQ(defaults.objectForKey("other"), std::nullopt) << c.what;
+        defaults.setObject(kRecents, std::vector<std::string>{"🍞", "😀"});
+        UserDefaults::synchronize();
+
+        const std::string text = *foundation::readWholeFile(storeFile());
+        std::string compact = c.json;
+        std::erase(compact, ' ');
+        EXPECT_NE(text.find("\"other\": " + compact), std::string::npos)
+            << c.what << ": " << text.substr(0, 300);
+        const auto json = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(json.is_object()) << c.what;
+        EXPECT_EQ(json.at(kRecents), nlohmann::json({"🍞", "😀"})) << c.what;
+        EXPECT_EQ(json.at("z"), true) << c.what;
+        EXPECT_EQ(UserDefaults("org.zerapi.keyboard").objectForKey("z"), DefaultsValue(true)) << c.what;
+
+        // Setting the key itself replaces what was kept.
+        defaults.setObject("other", DefaultsValue(5));
+        UserDefaults::synchronize();
+        EXPECT_EQ(nlohmann::json::parse(*foundation::readWholeFile(storeFile())).at("other"), 5) << c.what;
+    }
+}
+
+// JSON that is no store (or holds a number no double can hold) is the user's, not damage: it stays on
+// disk as it is, and this process keeps its changes in memory.
+TEST_F(UserDefaultsTest, JsonThatIsNoStoreIsLeftAsItIs) {
+    const std::string kept[] = {"[\"not\", \"an object\"]", "null", "{\"huge\": 1e400}"};
+    for (const auto& content : kept) {
+        UserDefaults::setDirectoryOverride(folder.path() / std::to_string(&content - kept));
+        folder.write(std::filesystem::path(std::to_string(&content - kept)) / storeFile().filename(),
+                     content);
+        UserDefaults suite("org.zerapi.keyboard");
+        EXPECT_EQ(suite.objectForKey(kRecents), std::nullopt) << content;
+        suite.setObject(kRecents, std::vector<std::string>{"😀"});
+        UserDefaults::synchronize();
+        EXPECT_EQ(*foundation::readWholeFile(suite.filePath()), content);
+        EXPECT_EQ(suite.objectForKey(kRecents)->stringArray(), std::vector<std::string>{"😀"}) << content;
     }
 }
 
@@ -107,6 +167,7 @@ TEST_F(UserDefaultsTest, StaleTemporaryFilesFromKilledWritesAreIgnored) {
 
     EXPECT_EQ(defaults.objectForKey(kRecents)->stringArray(), std::vector<std::string>{"😀"});
     defaults.setObject(kRecents, std::vector<std::string>{"👍", "😀"});
+    UserDefaults::synchronize();
     EXPECT_EQ(UserDefaults("org.zerapi.keyboard").objectForKey(kRecents)->stringArray(),
               (std::vector<std::string>{"👍", "😀"}));
     // The next write removes what a dead writer left, and keeps what a live one may still rename.
@@ -149,6 +210,7 @@ TEST_F(UserDefaultsTest, FolderFollowsXdgConfigHomeThenHome) {
 
     ::setenv("XDG_CONFIG_HOME", (folder.path() / "xdg").c_str(), 1);
     defaults.setObject("k", DefaultsValue("v"));
+    UserDefaults::synchronize();
     EXPECT_TRUE(
         std::filesystem::exists(folder.path() / "xdg" / "zerapi-keyboard" / "org.zerapi.keyboard.json"));
 
@@ -169,8 +231,101 @@ TEST_F(UserDefaultsTest, StandardDefaultsBelongToTheMainBundle) {
     // An identifier cannot place its file outside the folder.
     UserDefaults sneaky("../escape");
     sneaky.setObject("k", DefaultsValue(1));
+    UserDefaults::synchronize();
     EXPECT_EQ(sneaky.filePath().parent_path(), folder.path());
     EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "escape.json"));
+}
+
+} // namespace
+
+namespace {
+
+// What observers of a suite were told, in order, once the main queue has run.
+struct Heard {
+    std::vector<std::string> keys;
+    std::shared_ptr<void> token;
+
+    explicit Heard(const UserDefaults& suite)
+        : token(suite.addObserver([this](const std::string& key) { keys.push_back(key); })) {}
+
+    std::vector<std::string> take() {
+        foundation::MainQueue::shared().runDue();
+        return std::exchange(keys, {});
+    }
+};
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilTheSuiteHoldsAValueAndNeverReachTheDisk) {
+    UserDefaults suite("group.zerapi.keyboard");
+    suite.registerDefaults({{"keys", DefaultsValue("standard")}, {"smartSpacing", DefaultsValue(true)}});
+    suite.registerDefaults({{"keys", DefaultsValue("fit")}}); // a later registration adds and overrides
+    EXPECT_EQ(UserDefaults("group.zerapi.keyboard").objectForKey("keys"), DefaultsValue("fit"));
+    EXPECT_EQ(suite.objectForKey("smartSpacing"), DefaultsValue(true));
+    EXPECT_EQ(defaults.objectForKey("keys"), std::nullopt) << "registrations are per suite";
+
+    suite.setObject("smartSpacing", false);
+    EXPECT_EQ(suite.objectForKey("smartSpacing"), DefaultsValue(false));
+    EXPECT_EQ(
+        suite.dictionaryRepresentation(),
+        (DefaultsValue::Dictionary{{"keys", DefaultsValue("fit")}, {"smartSpacing", DefaultsValue(false)}}));
+    suite.removeObject("smartSpacing");
+    EXPECT_EQ(suite.objectForKey("smartSpacing"), DefaultsValue(true))
+        << "removal falls back to the registration";
+    suite.setObject("autoCapitalization", false);
+    UserDefaults::synchronize();
+    EXPECT_EQ(nlohmann::json::parse(*foundation::readWholeFile(suite.filePath())),
+              nlohmann::json({{"autoCapitalization", false}}));
+}
+
+TEST_F(UserDefaultsTest, ObserversHearChangesOfThisProcessAndOfTheFileOnTheMainQueue) {
+    UserDefaults suite("group.zerapi.keyboard");
+    suite.setObject("keys", DefaultsValue("standard"));
+    suite.setObject("backspaceRepeat", false);
+    UserDefaults::synchronize();
+    auto heard = std::make_unique<Heard>(suite);
+
+    UserDefaults("group.zerapi.keyboard").setObject("keys", DefaultsValue("fit"));
+    suite.setObject("backspaceRepeat", false); // the same value: no change
+    EXPECT_TRUE(heard->keys.empty()) << "observers run on the main queue, not in the writer's call";
+    EXPECT_EQ(heard->take(), std::vector<std::string>{"keys"});
+    UserDefaults::synchronize();
+    EXPECT_TRUE(heard->take().empty()) << "the write to disk is no second change";
+
+    // Another process (the settings app) rewrites the file: the next read notices.
+    std::ofstream(suite.filePath()) << R"({"keys": "fit", "backspaceRepeat": true, "smartSpacing": false})";
+    EXPECT_EQ(suite.objectForKey("backspaceRepeat"), DefaultsValue(true));
+    auto keys = heard->take();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"backspaceRepeat", "smartSpacing"}));
+
+    heard.reset(); // dropping the token ends the observation
+    suite.setObject("keys", DefaultsValue("standard"));
+    foundation::MainQueue::shared().runDue();
+}
+
+// Writes leave the calling thread at once; the last of them is on disk after synchronize() and after a
+// normal exit without it.
+TEST_F(UserDefaultsTest, ReadsSeeTheLatestWriteAtOnceAndANormalExitKeepsTheLastOne) {
+    for (int n = 0; n < 50; ++n) {
+        defaults.setObject("counter", DefaultsValue(n));
+        ASSERT_EQ(defaults.objectForKey("counter"), DefaultsValue(n));
+    }
+    UserDefaults::synchronize();
+    EXPECT_EQ(nlohmann::json::parse(*foundation::readWholeFile(storeFile())).at("counter"), 49);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UserDefaults suite("org.zerapi.keyboard");
+        for (int n = 100; n <= 200; ++n) {
+            suite.setObject("counter", DefaultsValue(n));
+        }
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(nlohmann::json::parse(*foundation::readWholeFile(storeFile())).at("counter"), 200);
+    EXPECT_EQ(defaults.objectForKey("counter"), DefaultsValue(200)) << "another process's write is noticed";
 }
 
 } // namespace

@@ -61,7 +61,8 @@ std::int64_t storedNumber(const foundation::UserDefaults& defaults) {
     foundation::UserDefaults defaults(identifier);
     for (std::int64_t n = first;; ++n) {
         defaults.setObject(key, foundation::DefaultsValue(recentsNumber(n)));
-        // The write has returned: from now on n is the list a reader must find (or a later one).
+        foundation::UserDefaults::synchronize();
+        // The write is on disk: from now on n is the list a reader must find (or a later one).
         if (::write(reportFd, &n, sizeof n) != sizeof n)
             ::_exit(1);
     }
