@@ -103,7 +103,7 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeVariationChart() {
                     ui::Font::systemFont(15, first ? ui::FontWeight::Bold : ui::FontWeight::Regular));
                 cell->addAction([weak, form] {
                     if (auto self = weak.lock())
-                        self->insertExact(form);
+                        self->insertVariation(form);
                 });
                 row->addArrangedSubview(cell);
             } else {

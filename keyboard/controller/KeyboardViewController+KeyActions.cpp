@@ -15,6 +15,11 @@ void KeyboardViewController::keyTapped(ui::Button& sender) {
     std::string letter = *title;
     if (text::firstCharacterIsLetter(letter))
         letter = (caps || shift || autoCap) ? text::uppercased(letter) : text::lowercased(letter);
+    continueWord(letter);
+}
+
+// Ends a one-shot shift and types letter as part of the composed word.
+void KeyboardViewController::continueWord(const std::string& letter) {
     if (shift && !caps) {
         shift = false;
         rebuildKeys();
@@ -39,6 +44,16 @@ void KeyboardViewController::insertExact(const std::string& value) {
     composing.clear();
     textDocumentProxy()->insertText(value);
     updateSuggestions();
+}
+
+void KeyboardViewController::insertVariation(const std::string& form) {
+    if (!text::firstCharacterIsLetter(form)) {
+        insertExact(form);
+        return;
+    }
+    // The form is typed as shown (its case was chosen with the popup or the chart), and it belongs to
+    // the word: the suggestions go on from the whole word, and a candidate replaces all of it.
+    continueWord(form);
 }
 
 // off -> one-shot shift -> caps lock -> off; no double-tap timing.

@@ -69,7 +69,7 @@ void KeyboardViewController::handleLongPress(ui::LongPressGestureRecognizer& rec
     if (variations.empty() || found == variations.end() || found->second.empty())
         return;
     followPopupGesture(recognizer, *button, found->second, vowelPopupColumns,
-                       &KeyboardViewController::insertExact);
+                       &KeyboardViewController::insertVariation);
 }
 
 void KeyboardViewController::followPopupGesture(ui::LongPressGestureRecognizer& recognizer, ui::Button& key,

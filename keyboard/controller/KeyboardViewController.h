@@ -145,6 +145,10 @@ public:
     void exactKeyTapped(ui::Button& sender); // exactKeyTapped:
     // Inserts text that is not part of the composed word (symbols, popup and chart forms, emoji).
     void insertExact(const std::string& text);
+    // A form chosen from the vowel popup or the chart: a letter continues the composed word, anything
+    // else is inserted as insertExact does.
+    void insertVariation(const std::string& form);
+    void continueWord(const std::string& letter);
     void shiftTapped();
     void backspaceTapped();
     void spaceTapped();
@@ -224,10 +228,15 @@ public:
     // ---- Suggestions ----------------------------------------------------------------------------------
 
     void loadSuggestionsAsync();
-    // Pure: reads no controller state, so it runs on a background queue. q is trimmed and lowercased.
-    static std::vector<MatchItem> search(const Lexicon& entries, std::string_view q, std::int64_t max);
+    // Pure: reads no controller state, so it runs on a background queue. q is trimmed and lowercased;
+    // plainLettersFindTones is the preference as it was when the search was scheduled.
+    static std::vector<MatchItem> search(const Lexicon& entries, std::string_view q, std::int64_t max,
+                                         bool plainLettersFindTones = false);
     void updateSuggestions();
     void renderCandidates(const std::vector<MatchItem>& matches, std::string_view query);
+    // A candidate chosen: word (the hit's main word on a tap, its other side on a long press) replaces
+    // the composed word.
+    void chooseCandidate(const MatchItem& hit, const std::string& word);
 
     // ---- Helpers shared by the concerns ---------------------------------------------------------------
 

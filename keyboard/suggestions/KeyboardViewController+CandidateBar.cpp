@@ -22,6 +22,8 @@ const ui::Color hintDark(0.722, 0.663, 0.588);
 constexpr const char* emptyQueryHint = "Type to see suggestions with meanings";
 constexpr const char* noMatchHint = "No matches \u2014 keep typing";
 constexpr const char* meaningArrow = "  \u2192  ";
+constexpr const char* holdLabel = ". Hold to insert ";
+constexpr double candidateHoldDuration = 0.5;
 
 // Whether the document still holds the composed word right before the cursor. The host may have moved
 // the cursor or changed the text since the word was typed (the controller keeps `composing` across
@@ -89,29 +91,46 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
         button->setAttributedTitle(title, ui::ControlState::Normal);
         button->titleLabel()->setNumberOfLines(meanings ? 2 : 1);
         button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
-        button->setAccessibilityLabel(meanings ? mainWord + ", " + meaning : mainWord);
-
+        // A long press inserts the other side of the pair; without meanings shown it would insert text
+        // the user cannot see, so then there is none.
+        button->setAccessibilityLabel(meanings ? mainWord + ", " + meaning + holdLabel + meaning : mainWord);
         button->addAction(
             [weak, hit] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                auto proxy = self->textDocumentProxy();
-                if (composedWordPrecedesCursor(proxy.get(), self->composing)) {
-                    const std::size_t count = foundation::text::characterCount(self->composing);
-                    for (std::size_t i = 0; i < count && proxy; ++i)
-                        proxy->deleteBackward();
-                }
-                self->composing.clear();
-                if (proxy)
-                    proxy->insertText((hit.mainIsZerapi ? hit.entry.z : hit.entry.e) + " ");
-                self->updateSuggestions();
-                if (!self->suppressSuggestionMeanings)
-                    self->meaningLabel->setText(hit.entry.z + meaningArrow + hit.entry.e);
+                if (auto self = weak.lock())
+                    self->chooseCandidate(hit, hit.mainIsZerapi ? hit.entry.z : hit.entry.e);
             },
             ui::ControlEvent::TouchUpInside);
+        if (meanings) {
+            auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+            press->setMinimumPressDuration(candidateHoldDuration);
+            press->setCancelsTouchesInView(true); // the held button's tap must not insert the main word
+            press->addTarget("candidateHeld:", [weak, hit](ui::LongPressGestureRecognizer& recognizer) {
+                // On the lift, as the vowel popup inserts: the bar is rebuilt only once the finger is up.
+                if (recognizer.state() != ui::GestureRecognizerState::Ended)
+                    return;
+                if (auto self = weak.lock())
+                    self->chooseCandidate(hit, hit.mainIsZerapi ? hit.entry.e : hit.entry.z);
+            });
+            button->addGestureRecognizer(press);
+        }
         candidatesStack->addArrangedSubview(button);
     }
+}
+
+// Replaces the composed word with word and a space; the meaning line keeps the chosen pair.
+void KeyboardViewController::chooseCandidate(const MatchItem& hit, const std::string& word) {
+    auto proxy = textDocumentProxy();
+    if (composedWordPrecedesCursor(proxy.get(), composing)) {
+        const std::size_t count = foundation::text::characterCount(composing);
+        for (std::size_t i = 0; i < count && proxy; ++i)
+            proxy->deleteBackward();
+    }
+    composing.clear();
+    if (proxy)
+        proxy->insertText(word + " ");
+    updateSuggestions();
+    if (!suppressSuggestionMeanings)
+        meaningLabel->setText(hit.entry.z + meaningArrow + hit.entry.e);
 }
 
 } // namespace keyboard

@@ -30,17 +30,19 @@ void KeyboardViewController::updateSuggestions() {
         return;
     }
 
-    // The search works on this snapshot; installing another lexicon later does not touch it.
+    // The search works on this snapshot, and with the preference as it is now; installing another
+    // lexicon later does not touch it.
     std::shared_ptr<const Lexicon> lexicon = entries;
+    const bool plainLettersFindTones = preferences.plainLettersFindTones;
     auto weak = weakSelf();
-    auto item = std::make_shared<foundation::WorkItem>([weak, generation, lexicon, q] {
+    auto item = std::make_shared<foundation::WorkItem>([weak, generation, lexicon, q, plainLettersFindTones] {
         auto self = weak.lock();
         if (!self || generation != self->searchGeneration)
             return;
         // The strong reference travels with the work and ends on the main thread.
-        foundation::GlobalQueue::userInitiated().async([self = std::move(self), lexicon, q,
-                                                        generation]() mutable {
-            std::vector<MatchItem> hits = search(*lexicon, q, maximumCandidates);
+        foundation::GlobalQueue::userInitiated().async([self = std::move(self), lexicon, q, generation,
+                                                        plainLettersFindTones]() mutable {
+            std::vector<MatchItem> hits = search(*lexicon, q, maximumCandidates, plainLettersFindTones);
             foundation::MainQueue::shared().async([self = std::move(self), generation, hits = std::move(hits),
                                                    q] {
                 if (generation != self->searchGeneration)

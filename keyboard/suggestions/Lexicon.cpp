@@ -563,7 +563,33 @@ struct Hit {
 
 } // namespace
 
-std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) const {
+std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
+                                       bool plainLettersFindTones) const {
+    std::vector<MatchItem> result;
+    std::unordered_set<std::string> seen;
+    collect(q, max, *this, 0, seen, result);
+    if (!plainLettersFindTones || result.size() >= max) {
+        return result;
+    }
+    std::int64_t offset = 0;
+    for (const Fold how : {Fold::marks, Fold::marksAndLetters}) {
+        offset += foldedRoundScore;
+        const std::string folded = fold(q, how);
+        if (!folded.empty()) { // a query of marks alone has nothing left to find
+            this->folded(how).collect(folded, max, *this, offset, seen, result);
+        }
+        if (result.size() >= max) {
+            break;
+        }
+    }
+    return result;
+}
+
+void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner, std::int64_t scoreOffset,
+                      std::unordered_set<std::string>& seen, std::vector<MatchItem>& result) const {
+    if (result.size() >= max) {
+        return;
+    }
     Query query;
     query.text = q;
     if (nfd() == nullptr || !isValidUtf8(q)) {
@@ -598,11 +624,14 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) cons
         return a.index < b.index;
     };
 
-    // Most searches need only the best few hits: keep that many (with room for repeated pairs) in a
-    // heap whose top is the worst kept, and skip the substring tests once no substring hit could enter
-    // it. Only if the kept hits hold too few distinct pairs is the scan repeated keeping every hit.
+    // Most searches need only the best few hits: keep that many (with room for repeated pairs, and for
+    // the pairs an earlier round listed already) in a heap whose top is the worst kept, and skip the
+    // substring tests once no substring hit could enter it. Only if the kept hits hold too few new
+    // distinct pairs is the scan repeated keeping every hit.
     const std::size_t roomForRepeats = 16;
-    const std::size_t bounded = max > (SIZE_MAX - roomForRepeats) / 2 ? SIZE_MAX : 2 * max + roomForRepeats;
+    const std::size_t wanted = max - result.size() + seen.size();
+    const std::size_t bounded =
+        wanted > (SIZE_MAX - roomForRepeats) / 2 ? SIZE_MAX : 2 * wanted + roomForRepeats;
     for (const std::size_t keep : {bounded, std::size_t{SIZE_MAX}}) {
         std::vector<Hit> best;
         best.reserve(std::min<std::size_t>(keep, 64));
@@ -667,26 +696,72 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max) cons
         }
 
         std::sort_heap(best.begin(), best.end(), ranksBefore);
-        std::vector<MatchItem> result;
-        std::unordered_set<std::string> seen;
+        // Into copies: a pass that finds too few is dropped for the one that keeps every hit.
+        std::vector<MatchItem> listed = result;
+        std::unordered_set<std::string> keys = seen;
         for (const Hit& hit : best) {
-            if (result.size() >= max) {
+            if (listed.size() >= max) {
                 break;
             }
-            const Record& r = records_[hit.index];
+            const Record& r = owner.records_[hit.index];
             std::string key;
             key.reserve(r.zSide.lower.length + 1 + r.eSide.lower.length);
-            key.append(text(r.zSide.lower)).push_back('\x01');
-            key.append(text(r.eSide.lower));
-            if (seen.insert(std::move(key)).second) {
-                result.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, hit.score});
+            key.append(owner.text(r.zSide.lower)).push_back('\x01');
+            key.append(owner.text(r.eSide.lower));
+            if (keys.insert(std::move(key)).second) {
+                listed.push_back(
+                    MatchItem{owner.entry(hit.index), hit.mainIsZerapi, scoreOffset + hit.score});
             }
         }
-        if (result.size() >= max || !dropped) {
-            return result;
+        if (listed.size() >= max || !dropped) {
+            result = std::move(listed);
+            seen = std::move(keys);
+            return;
         }
     }
-    return {};
+}
+
+std::string Lexicon::fold(std::string_view s, Fold how) {
+    if (nfd() == nullptr || !isValidUtf8(s)) {
+        return std::string(s);
+    }
+    const std::string decomposed = decompose(foundation::text::lowercased(s));
+    std::string out;
+    out.reserve(decomposed.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(decomposed.data());
+    const auto length = static_cast<int32_t>(decomposed.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c == 0x0300 || c == 0x0301 || c == 0x0303 || c == 0x0304) {
+            continue; // grave, acute, tilde, macron
+        }
+        if (how == Fold::marksAndLetters && (c == 0x025B || c == 0x0254 || c == 0x014B)) {
+            out.push_back(c == 0x025B ? 'e' : c == 0x0254 ? 'o' : 'n');
+            continue;
+        }
+        out.append(decomposed, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+    }
+    return out;
+}
+
+const Lexicon& Lexicon::folded(Fold how) const {
+    std::call_once(foldedOnce_, [this] {
+        for (const Fold f : {Fold::marks, Fold::marksAndLetters}) {
+            auto copy = std::make_unique<Lexicon>();
+            copy->records_.reserve(records_.size());
+            copy->arena_.reserve(arena_.size());
+            for (std::size_t i = 0; i < records_.size(); ++i) {
+                copy->add(fold(z(i), f), fold(e(i), f), t(i));
+                // Equal scores are still ordered by the length of z as stored.
+                copy->records_.back().zCharacters = records_[i].zCharacters;
+            }
+            copy->tables_.shrink_to_fit();
+            folded_[static_cast<int>(f) - 1] = std::move(copy);
+        }
+    });
+    return *folded_[static_cast<int>(how) - 1];
 }
 
 Lexicon::Builder::Builder()

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "keyboard/suggestions/LexiconEntry.h"
@@ -22,6 +24,11 @@ namespace suggestions {
 // search() ranks exactly as the plain algorithm does (lowercase both texts of every record, test
 // Zerapi prefix, English prefix, Zerapi substring, English substring, sort stably, drop repeated pairs,
 // cut to max): the precomputed forms only avoid repeating Unicode work per search.
+//
+// With plainLettersFindTones, the places those exact hits leave free up to max are filled in two more
+// rounds, each ranked the same way over folded texts (see fold()): first with tone and nasal marks
+// ignored on both sides, then with ɛ, ɔ and ŋ also read as e, o and n. A pair already listed is not
+// listed again. The folded forms are built on the first search that needs them.
 class Lexicon {
 public:
     class Builder;
@@ -42,7 +49,17 @@ public:
 
     // The hits for q, best first, at most max of them. q is expected trimmed and lowercased (an upper-case
     // letter in q matches nothing); an empty q prefix-matches every record.
-    std::vector<MatchItem> search(std::string_view q, std::size_t max) const;
+    std::vector<MatchItem> search(std::string_view q, std::size_t max,
+                                  bool plainLettersFindTones = false) const;
+
+    // How far a search with plainLettersFindTones reads past the exact texts.
+    enum class Fold { marks = 1, marksAndLetters = 2 };
+    // s lowercased and canonically decomposed, without the combining grave, acute, tilde and macron
+    // (also those of precomposed letters), and for marksAndLetters with ɛ, ɔ and ŋ read as e, o and n.
+    // Text that is not UTF-8 is returned as it is.
+    static std::string fold(std::string_view s, Fold how);
+    // Added to the scores of the hits of each folded round, so that scores still grow down the list.
+    static constexpr std::int64_t foldedRoundScore = std::int64_t{1} << 40;
 
     // Bytes this lexicon uses (texts, side tables and records), for measurements.
     std::size_t memoryFootprint() const;
@@ -89,12 +106,23 @@ private:
     Side makeSide(std::string_view original, Text originalText);
     std::uint32_t storeTable(const std::vector<std::uint32_t>& values);
 
+    // Appends the hits for q to result, best first, until it holds max; a pair whose key is in seen is
+    // skipped. Entries, keys and the length tie-break come from owner, whose records this lexicon
+    // holds in the same order (folded or as they are).
+    void collect(std::string_view q, std::size_t max, const Lexicon& owner, std::int64_t scoreOffset,
+                 std::unordered_set<std::string>& seen, std::vector<MatchItem>& result) const;
+    const Lexicon& folded(Fold how) const;
+
     bool prefixMatches(const Side& side, const Query& query) const;
     std::optional<std::size_t> substringPosition(const Side& side, const Query& query) const;
 
     std::string arena_;
     std::vector<std::uint32_t> tables_;
     std::vector<Record> records_;
+
+    // The folded copies (marks, then marks and letters), made once when a search first needs them.
+    mutable std::once_flag foldedOnce_;
+    mutable std::unique_ptr<const Lexicon> folded_[2];
 };
 
 // Collects records one by one (as a decoder reads them) and hands out the finished, immutable lexicon.
@@ -111,8 +139,9 @@ private:
 };
 
 // The search over a shared snapshot, as the controller calls it.
-inline std::vector<MatchItem> search(const Lexicon& entries, std::string_view q, std::size_t max) {
-    return entries.search(q, max);
+inline std::vector<MatchItem> search(const Lexicon& entries, std::string_view q, std::size_t max,
+                                     bool plainLettersFindTones = false) {
+    return entries.search(q, max, plainLettersFindTones);
 }
 
 } // namespace suggestions

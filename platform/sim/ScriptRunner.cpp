@@ -18,6 +18,9 @@ namespace {
 
 using nlohmann::json;
 
+// Longer than the candidates' long press needs, so the press is recognised before the lift.
+constexpr double candidateHoldSeconds = 0.6;
+
 std::string lowered(std::string_view s) {
     std::string out(s);
     for (auto& c : out)
@@ -226,9 +229,11 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         else
             sim.touchCancel();
     } else if (cmd == "candidate" || cmd == "tab" || cmd == "cursor") {
-        auto n = words.size() == 1 ? count(words[0]) : std::nullopt;
+        // `candidate N hold` presses the candidate for a long press and lifts the finger.
+        const bool held = cmd == "candidate" && words.size() == 2 && words[1] == "hold";
+        auto n = words.size() == 1 || held ? count(words[0]) : std::nullopt;
         if (!n || !noExtras(false))
-            return usage((cmd + " N").c_str());
+            return usage(cmd == "candidate" ? "candidate N [hold]" : (cmd + " N").c_str());
         if (cmd == "cursor") {
             if (*n > sim.document().characterCount())
                 return bad("cursor " + std::to_string(*n) + " is past the end of the text (" +
@@ -252,7 +257,13 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
                 button = buttons[*n];
                 sim.scrollIntoView(*button);
             }
-            tapAt(*button);
+            if (held) {
+                sim.touchDown(sim.centreOnScreen(*button));
+                sim.advance(candidateHoldSeconds);
+                sim.touchUp();
+            } else {
+                tapAt(*button);
+            }
         }
     } else if (cmd == "wait") {
         auto seconds = words.size() == 1 ? decimal(words[0]) : std::nullopt;

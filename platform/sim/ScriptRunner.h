@@ -12,6 +12,7 @@
 //   hold TITLE [#N] [SECONDS]   press it and keep the finger down (0.5 s of virtual time by default)
 //   move DX DY | release | cancel   the held finger
 //   candidate N | cell TEXT | tab N | cursor N
+//   candidate N hold     press candidate N for a long press (0.6 s of virtual time), then lift
 //   wait SECONDS         let virtual time pass: timers fire, background work finishes
 //   print WHAT           one line "WHAT: <JSON>"; WHAT is one of Simulator::describableAspects()
 //   expect WHAT VALUE    fail (status 1) unless print WHAT would print VALUE (compared as JSON)

@@ -118,7 +118,7 @@ TEST(VariationPopup, SlidingToACellAndLiftingInsertsExactlyThatForm) {
             << c.key;
         EXPECT_FALSE(kb.controller->variationPopup);
         EXPECT_EQ(kb.controller->variationSelectedIndex, -1);
-        EXPECT_EQ(kb.controller->composing, "") << "a chosen form ends the word";
+        EXPECT_EQ(kb.controller->composing, "k" + c.inserted) << "a chosen vowel continues the word";
     }
 }
 

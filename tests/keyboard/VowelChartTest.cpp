@@ -103,10 +103,13 @@ TEST(VowelChart, TappingAnyCellInsertsExactlyItsForm) {
                 expected += form;
                 ASSERT_EQ(foundation::text::codePoints(kb.text()), foundation::text::codePoints(expected))
                     << form;
-                EXPECT_EQ(kb.controller->composing, "");
+                EXPECT_EQ(kb.controller->composing, expected.substr(2))
+                    << "a chosen letter continues the word";
             }
         }
     }
+    kb.tap(",");
+    EXPECT_EQ(kb.controller->composing, "") << "punctuation still ends the word";
 }
 
 TEST(VowelChart, CellsLookAsTheirRowSaysAndEmptyPlacesTakeNoTaps) {

@@ -67,6 +67,14 @@ print return
         << r.err;
 }
 
+TEST_F(ScriptMode, AHeldCandidateInsertsTheOtherSide) {
+    auto r = run("appear\ntap b\ntap r\ntap e\ntap a\ntap d\nwait 0.2\nprint candidates\ncandidate 0 hold\n"
+                 "print document\nprint meaning\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "candidates: [\"bread\"]\ndocument: \"kpana \"\nmeaning: \"kpana  →  bread\"\n")
+        << r.err;
+}
+
 TEST_F(ScriptMode, FieldChangesReachTheShownKeyboard) {
     auto r = run(R"(field keyboard=numberPad return=go text="Hello" cursor=2
 appear
@@ -197,6 +205,7 @@ TEST_F(ScriptMode, BadLinesStopWithStatusTwoAndNameTheLine) {
         {"move 1 2", "no finger is down"},
         {"release", "no finger is down"},
         {"candidate 5", "no candidate 5"},
+        {"candidate 0 soon", "usage: candidate N [hold]"},
         {"tab 3", "no emoji tab 3"},
         {"wait -1", "usage: wait SECONDS"},
         {"print mood", "unknown WHAT \"mood\""},

@@ -25,7 +25,8 @@ protected:
         std::ofstream(folder_ / "lexicon.json") << R"({"entries": [
             {"z": "kelo", "e": "lamp"},
             {"z": "kelomi", "e": "small lamp"},
-            {"z": "sɔ́ra", "e": "sun"}
+            {"z": "sɔ́ra", "e": "sun"},
+            {"z": "kpana", "e": "bread"}
         ]})";
     }
     void TearDown() override {

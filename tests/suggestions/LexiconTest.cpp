@@ -205,3 +205,104 @@ TEST(LexiconSearch, AgreesWithTheLiteralAlgorithmOnPlainZerapiLexicons) {
 
 } // namespace
 } // namespace suggestions
+
+namespace suggestions {
+namespace {
+
+TEST(LexiconPlainLetters, FoldingDropsToneAndNasalMarksAndThenReadsTheOpenLettersPlain) {
+    struct Case {
+        std::string text, marks, marksAndLetters;
+    };
+    const Case cases[] = {
+        {"k\u00fam\u00e1", "kuma", "kuma"},          // precomposed acute
+        {"ku\u0301ma\u0301", "kuma", "kuma"},        // combining acute
+        {"\u00c0ba", "aba", "aba"},                  // capital with grave
+        {"\u025b\u0303\u0301yi", "\u025byi", "eyi"}, // ɛ with tilde and acute
+        {"\u0186\u0304BA", "\u0254ba", "oba"},       // capital ɔ with macron
+        {"\u014Buru", "\u014buru", "nuru"},          // ŋ
+        {"\u01d2", "o\u030c", "o\u030c"},            // a caron is not a tone mark here
+        {"\u1ebd\u0323", "e\u0323", "e\u0323"},      // nor a dot below
+        {std::string("k\xff", 2), std::string("k\xff", 2), std::string("k\xff", 2)}, // not UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lexicon::fold(c.text, Lexicon::Fold::marks), c.marks) << c.text;
+        EXPECT_EQ(Lexicon::fold(c.text, Lexicon::Fold::marksAndLetters), c.marksAndLetters) << c.text;
+        EXPECT_EQ(reference::fold(c.text, false), c.marks) << c.text;
+        EXPECT_EQ(reference::fold(c.text, true), c.marksAndLetters) << c.text;
+    }
+}
+
+TEST(LexiconPlainLetters, TonedWordsFollowTheExactHitsInTwoRounds) {
+    const Entries lexicon = {
+        entry("k\u00fam\u00e1", "mother"),     entry("ku\u0300ma", "to pound"),
+        entry("kumasi", "market town"),        entry("\u00e0ba", "father"),
+        entry("a\u0301ba", "friend"),          entry("\u0254ba", "chief"),
+        entry("aba", "to come", std::nullopt), entry("obare", "rope"),
+        entry("\u0186\u0300BA", "Chief"),      entry("\u014Buru", "smoke"),
+        entry("kp\u025b\u0303", "to call"),    entry("\u00c0BA", "FATHER"),
+    };
+    const Lexicon fast(lexicon);
+    struct Case {
+        std::string q;
+        std::vector<std::string> zs; // the hits' z, in order
+    };
+    const std::int64_t round = Lexicon::foldedRoundScore;
+    const Case cases[] = {
+        // Exact hits first as the Parts rank them, then the toned words.
+        {"kuma", {"kumasi", "k\u00fam\u00e1", "ku\u0300ma"}},
+        {"aba", {"aba", "\u00e0ba", "a\u0301ba"}}, // ÀBA / FATHER repeats àba / father
+        {"oba", {"obare", "\u0254ba", "\u0186\u0300BA"}},
+        // The query keeps its marks: kú finds kúmá exactly, kùma only among the extras.
+        {"k\u00fa", {"k\u00fam\u00e1", "ku\u0300ma", "kumasi"}},
+        {"ku\u0301", {"k\u00fam\u00e1", "ku\u0300ma", "kumasi"}},
+        {"nuru", {"\u014Buru"}},
+        {"kpe", {"kp\u025b\u0303"}},
+        {"mother", {"k\u00fam\u00e1"}}, // English finds Zerapi as before
+    };
+    for (const Case& c : cases) {
+        const auto hits = fast.search(c.q, 20, true);
+        std::vector<std::string> zs;
+        for (const MatchItem& hit : hits) {
+            zs.push_back(hit.entry.z);
+        }
+        EXPECT_EQ(zs, c.zs) << c.q;
+        EXPECT_EQ(hits, reference::search(lexicon, c.q, 20, true)) << c.q;
+        EXPECT_EQ(fast.search(c.q, 20), reference::search(lexicon, c.q, 20))
+            << c.q << ": off keeps the Parts";
+    }
+    // Scores grow down the list: one round apart for each degree.
+    EXPECT_EQ(rows(fast.search("oba", 20, true)),
+              (std::vector<Row>{{"obare", true, 5},
+                                {"\u0254ba", true, 2 * round + 3},
+                                {"\u0186\u0300BA", true, 2 * round + 3}}));
+    EXPECT_EQ(rows(fast.search("aba", 2, true)),
+              (std::vector<Row>{{"aba", true, 3}, {"\u00e0ba", true, round + 3}}))
+        << "the limit holds across the rounds";
+    EXPECT_EQ(fast.search("\u0301", 20, true), fast.search("\u0301", 20))
+        << "a mark alone finds nothing more";
+}
+
+TEST(LexiconPlainLetters, AgreesWithTheLiteralRoundsOnGeneratedLexicons) {
+    std::size_t withFoldedHits = 0;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        const Entries lexicon = testing::generateLexicon(
+            {.records = seed <= 2 ? 250u : 1000u, .seed = seed, .stress = seed <= 2});
+        const Lexicon fast(lexicon);
+        testing::Random random(seed * 104729);
+        for (const std::string& found : queriesFor(lexicon, random, 30)) {
+            // The query as found, and as typed with plain letters.
+            for (const std::string& q : {found, reference::fold(found, false), reference::fold(found, true),
+                                         normalized(found, true)}) {
+                const std::size_t max = random.chance(80) ? 20 : 1 + random.below(60);
+                const auto expected = reference::search(lexicon, q, max, true);
+                ASSERT_EQ(fast.search(q, max, true), expected)
+                    << "seed " << seed << ", query \"" << q << "\", max " << max;
+                withFoldedHits += !expected.empty() && expected.back().score >= Lexicon::foldedRoundScore;
+            }
+        }
+    }
+    EXPECT_GT(withFoldedHits, 40u) << "the queries should often reach the folded rounds";
+}
+
+} // namespace
+} // namespace suggestions

@@ -230,7 +230,7 @@ TEST_F(Suggestions, ButtonsShowTheMainWordBoldAndTheMeaningFaint) {
     EXPECT_EQ(runs[1].attributes.font, ui::Font::systemFont(12));
     EXPECT_EQ(runs[1].attributes.foregroundColor, ui::Color(0.541, 0.478, 0.392));
     EXPECT_EQ(first->titleLabel()->numberOfLines(), 2);
-    EXPECT_EQ(first->accessibilityLabel(), "Kelo, lamp");
+    EXPECT_EQ(first->accessibilityLabel(), "Kelo, lamp. Hold to insert lamp");
     EXPECT_EQ(first->backgroundColor(), ui::Color(1, 1, 1));
     EXPECT_GE(first->frame().size.height, 44);
     EXPECT_GE(first->frame().size.width, 44);
@@ -259,6 +259,76 @@ TEST_F(Suggestions, SensitiveInputShowsTheMainWordAloneAndNoMeaning) {
     EXPECT_EQ(kb.controller->meaningLabel->text(), "");
     kb.tapView(*first);
     EXPECT_EQ(kb.controller->meaningLabel->text(), "");
+}
+
+const char* const tonedLexicon = R"({"entries": [
+    {"z": "kɔ́la", "e": "kola nut", "t": "w"},
+    {"z": "kɔ́lɔ", "e": "basket", "t": "w"},
+    {"z": "lamu", "e": "to sleep", "t": "w"},
+    {"z": "kpana", "e": "bread", "t": "w"},
+    {"z": "kúmá", "e": "mother", "t": "w"}
+]})";
+
+class TonedWords : public ::testing::Test {
+protected:
+    BundleWithLexicon bundle{std::string(tonedLexicon)};
+};
+
+TEST_F(TonedWords, AVowelFromThePopupContinuesTheWordAndACandidateReplacesAllOfIt) {
+    KeyboardFixture kb;
+    kb.type({"k"});
+    kb.press("ɔ", 0.4);
+    ASSERT_TRUE(kb.controller->variationPopup);
+    const ui::Point cell = kb.centerOf(*kb.controller->variationButtons.at(2));
+    kb.move(cell);
+    kb.lift(cell);
+    kb.type({"l"});
+    ASSERT_EQ(kb.text(), "Kɔ́l");
+    kb.advance(0.1);
+    EXPECT_EQ(bar(kb), (std::vector<std::string>{"kɔ́la\nkola nut", "kɔ́lɔ\nbasket"}));
+    kb.tapView(*candidate(kb, 0));
+    EXPECT_EQ(kb.text(), "kɔ́la ");
+}
+
+TEST_F(TonedWords, PlainLettersFindTheTonedWordWhenTheUserAsksForIt) {
+    for (const bool on : {false, true}) {
+        KeyboardFixture kb;
+        kb.controller->preferences.plainLettersFindTones = on;
+        kb.type({"k", "u", "m", "a"});
+        kb.advance(0.1);
+        EXPECT_EQ(bar(kb), on ? std::vector<std::string>{"kúmá\nmother"} : noMatchBar) << on;
+        if (on) {
+            kb.tapView(*candidate(kb, 0));
+            EXPECT_EQ(kb.text(), "kúmá ");
+        }
+    }
+}
+
+TEST_F(TonedWords, HoldingACandidateInsertsTheOtherSide) {
+    struct Case {
+        std::vector<std::string> keys;
+        std::string shown, label, inserted;
+    };
+    const Case cases[] = {
+        {{"b", "r", "e", "a", "d"}, "bread\nkpana", "bread, kpana. Hold to insert kpana", "kpana "},
+        {{"k", "p"}, "kpana\nbread", "kpana, bread. Hold to insert bread", "bread "},
+    };
+    for (const Case& c : cases) {
+        KeyboardFixture kb;
+        kb.type(c.keys);
+        kb.advance(0.1);
+        auto first = candidate(kb, 0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(bar(kb).front(), c.shown);
+        EXPECT_EQ(first->accessibilityLabel(), c.label);
+        const ui::Point p = kb.centerOf(*first);
+        kb.touch(ui::TouchPhase::Began, p);
+        kb.advance(0.6);
+        kb.lift(p);
+        EXPECT_EQ(kb.text(), c.inserted) << "the held candidate replaces the composed word, once";
+        EXPECT_EQ(kb.controller->composing, "");
+        EXPECT_EQ(kb.controller->meaningLabel->text(), "kpana  \u2192  bread");
+    }
 }
 
 TEST(SuggestionsLoading, WithoutALexiconTypingShowsNoMatches) {
