@@ -160,5 +160,29 @@ TEST_F(LexiconTool, StatsCountsTagsAndPairsShownOnce) {
     EXPECT_EQ(run({"stats", write("bad.json", "[]")}).status, 1);
 }
 
+TEST_F(LexiconTool, StatsCountsWordsDifferingOnlyInTonesAndGlossesOfSeveralWords) {
+    const std::string file = write("toned.json", R"({"entries": [
+        {"z": "kúmá", "e": "mother"},
+        {"z": "kùma", "e": "to pound"},
+        {"z": "kuma", "e": "Mother"},
+        {"z": "Kúmá", "e": "mother"},
+        {"z": "ku\u0301ma\u0301", "e": "mother"},
+        {"z": "ɔba", "e": "chief"},
+        {"z": "oba", "e": "chief"},
+        {"z": "àba", "e": "father"},
+        {"z": "aba", "e": "father"},
+        {"z": "kelo", "e": "lamp"}
+    ]})");
+    Outcome result = run({"stats", file});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Kúmá and its decomposed spelling differ from kúmá in nothing, but from kùma and kuma in tones.
+    EXPECT_NE(result.out.find("tones: 7 records differ from another only in tone and nasal marks; 9 when "
+                              "\u025b \u0254 \u014b also count as e o n\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("glosses: 3 English glosses map to several Zerapi words\n"), std::string::npos)
+        << result.out;
+}
+
 } // namespace
 } // namespace lexicontool

@@ -1,5 +1,6 @@
 #include "tools/zerapi-lexicon/LexiconTool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,8 @@ const char* const usage =
     "import  writes a lexicon from a table whose first row names the columns z (Zerapi),\n"
     "        e (English) and optionally t (tag: w word, p phrase, s sentence; empty for none);\n"
     "        to standard output, or to OUT, which is replaced only once the whole lexicon is written\n"
-    "stats   counts the records of FILE by tag and lists the pairs the search shows only once\n";
+    "stats   counts the records of FILE by tag, lists the pairs the search shows only once, and counts\n"
+    "        the words that differ only in tones and the English glosses of several Zerapi words\n";
 
 std::optional<std::string> readFile(const std::string& path, std::ostream& err) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -93,6 +95,48 @@ std::string describe(const suggestions::Lexicon& lexicon, std::size_t index) {
            std::string(lexicon.e(index)) + "\"";
 }
 
+// Whether two lowercased texts are the same under canonical equivalence.
+bool sameText(std::string_view a, std::string_view b) {
+    return foundation::text::hasPrefix(a, b) && foundation::text::hasPrefix(b, a);
+}
+
+// How many records have a Zerapi side that another record's equals only once both are folded: the
+// records that plain letters find among the toned words.
+std::size_t recordsDifferingOnlyIn(const suggestions::Lexicon& lexicon, suggestions::Lexicon::Fold how) {
+    std::map<std::string, std::vector<std::string>> byFolded; // folded z -> each record's lowercased z
+    for (std::size_t i = 0; i < lexicon.size(); ++i) {
+        byFolded[suggestions::Lexicon::fold(lexicon.z(i), how)].push_back(
+            foundation::text::lowercased(lexicon.z(i)));
+    }
+    std::size_t count = 0;
+    for (const auto& [folded, forms] : byFolded) {
+        for (const std::string& form : forms) {
+            count += std::any_of(forms.begin(), forms.end(),
+                                 [&](const std::string& other) { return !sameText(form, other); })
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+// How many English glosses (letter case aside) are the meaning of two or more different Zerapi words.
+std::size_t glossesOfSeveralWords(const suggestions::Lexicon& lexicon) {
+    std::map<std::string, std::vector<std::string>> byGloss;
+    for (std::size_t i = 0; i < lexicon.size(); ++i) {
+        byGloss[foundation::text::lowercased(lexicon.e(i))].push_back(
+            foundation::text::lowercased(lexicon.z(i)));
+    }
+    std::size_t count = 0;
+    for (const auto& [gloss, words] : byGloss) {
+        count += std::any_of(words.begin(), words.end(),
+                             [&](const std::string& word) { return !sameText(word, words.front()); })
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
 int stats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << usage;
@@ -137,6 +181,11 @@ int stats(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (repeats.size() > shown) {
         out << "  ... and " << repeats.size() - shown << " more\n";
     }
+    out << "tones: " << recordsDifferingOnlyIn(*lexicon, suggestions::Lexicon::Fold::marks)
+        << " records differ from another only in tone and nasal marks; "
+        << recordsDifferingOnlyIn(*lexicon, suggestions::Lexicon::Fold::marksAndLetters)
+        << " when \u025b \u0254 \u014b also count as e o n\n";
+    out << "glosses: " << glossesOfSeveralWords(*lexicon) << " English glosses map to several Zerapi words\n";
     return success;
 }
 
