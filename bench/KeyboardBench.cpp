@@ -1,13 +1,14 @@
 // The paths a user feels, on the real controller in a 390 x 844 window, with their targets on the
 // 2-core build machine (medians):
-//   LetterTapEndingShift   a letter tap that ends a one-shot shift: the action, rebuildKeys(), layout  <= 1
-//   ms EmojiPage              building and laying out the emoji page of 96 emoji                         <= 3
-//   ms VowelPopup             opening the vowel popup by a long press                                    <=
-//   0.5 ms LoadToFirstFrame       making, loading and showing the controller up to the first laid-out frame
-//   <= 20 ms
-//                          (the lexicon loads on the background queue; not waited for); ColdLoadToFirstFrame
-//                          is the same as the first keyboard of a fresh process (fonts and text services)
-//   DrawFrame              drawing the whole keyboard at scale 2                                      <= 8 ms
+//   LetterTapEndingShift  a letter tap that ends a one-shot shift: action, rebuildKeys(), layout  <= 1 ms
+//   EmojiPage             building and laying out the emoji page of 96 emoji                    <= 3 ms
+//   VowelPopup            opening the vowel popup by a long press                               <= 0.5 ms
+//   LoadToFirstFrame      making, loading and showing the controller up to the first laid-out
+//                         frame (the lexicon loads on the background queue; not waited for)     <= 20 ms
+//   ColdLoadToFirstFrame  the same as the first keyboard of a fresh process (fonts, text services)
+//   DrawFrame             drawing the whole keyboard at scale 2                                 <= 8 ms
+//   FittedLetterTap       "Fit the screen": a letter's press (pressed look, preview) and lift   <= 0.3 ms
+//   FittedDrawFrame       "Fit the screen": a frame at scale 2, suggestions up, a letter held   <= 4 ms
 // Run with
 //   build/bin/bench_keyboard --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -124,12 +125,7 @@ void ColdLoadToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(ColdLoadToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void DrawFrame(benchmark::State& state) {
-    Host kb;
-    kb.settle();
-    kb.tap("k"); // a word typed: the candidate bar shows suggestions
-    kb.clock->advance(0.2);
-    kb.settle();
+void drawFrames(benchmark::State& state, Host& kb) {
     auto& view = *kb.controller->view();
     const double scale = 2;
     cairo_surface_t* surface =
@@ -145,7 +141,65 @@ void DrawFrame(benchmark::State& state) {
     }
     cairo_surface_destroy(surface);
 }
+
+void DrawFrame(benchmark::State& state) {
+    Host kb;
+    kb.settle();
+    kb.tap("k"); // a word typed: the candidate bar shows suggestions
+    kb.clock->advance(0.2);
+    kb.settle();
+    drawFrames(state, kb);
+}
 BENCHMARK(DrawFrame)->Unit(benchmark::kMillisecond);
+
+// "Fit the screen": the keys as the user chose them, read as the keyboard is about to appear.
+void fitTheScreen(Host& kb) {
+    kb.controller->preferences.keys = keyboard::Preferences::Keys::fit;
+    kb.controller->viewWillAppear(false);
+    kb.settle();
+}
+
+// A plain letter tap in "Fit the screen": the press shows the key pressed and its preview, the lift
+// types the letter and takes both away; then the layout pass.
+void FittedLetterTap(benchmark::State& state) {
+    Host kb;
+    fitTheScreen(kb);
+    kb.document->setText("Mama ");
+    kb.controller->shift = false;
+    kb.controller->rebuildKeys();
+    kb.settle();
+    const ui::Point g = kb.centre(*kb.key("g"));
+    for (auto _ : state) {
+        kb.touch(ui::TouchPhase::Began, g);
+        kb.window->layoutIfNeeded();
+        kb.touch(ui::TouchPhase::Ended, g);
+        kb.window->layoutIfNeeded();
+        state.PauseTiming();
+        kb.controller->composing.clear();
+        kb.document->setText("Mama ");
+        state.ResumeTiming();
+    }
+    kb.touch(ui::TouchPhase::Began, g);
+    kb.touch(ui::TouchPhase::Ended, g);
+    if (kb.document->text() != "Mama g" || kb.controller->keyPreview)
+        state.SkipWithError("the tap did not type or left its preview");
+}
+BENCHMARK(FittedLetterTap)->Unit(benchmark::kMillisecond);
+
+// A frame of "Fit the screen" at scale 2 with suggestions shown and a letter held (its preview up).
+void FittedDrawFrame(benchmark::State& state) {
+    Host kb;
+    fitTheScreen(kb);
+    kb.tap("k");
+    kb.clock->advance(0.2);
+    kb.settle();
+    kb.touch(ui::TouchPhase::Began, kb.centre(*kb.key("e")));
+    kb.window->layoutIfNeeded();
+    if (!kb.controller->keyPreview)
+        state.SkipWithError("no preview");
+    drawFrames(state, kb);
+}
+BENCHMARK(FittedDrawFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

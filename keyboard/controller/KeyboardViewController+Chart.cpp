@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "keyboard/controller/Palette.h"
+#include "keyboard/controller/ViewBuilders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Font.h"
 
@@ -14,8 +16,6 @@ namespace {
 using ui::Color;
 
 constexpr double chartHeight = 140;
-const Color chartLabelLight{0.427, 0.373, 0.306};
-const Color chartLabelDark{0.722, 0.663, 0.588};
 
 } // namespace
 
@@ -26,26 +26,32 @@ void KeyboardViewController::chartCaseTapped() {
 
 std::shared_ptr<ui::StackView> KeyboardViewController::makeChartHeaderRow() {
     auto self = sharedSelf();
-    auto row = std::make_shared<ui::StackView>();
-    row->setAxis(ui::LayoutAxis::Horizontal);
-    row->setSpacing(4);
-    row->setDistribution(ui::StackViewDistribution::Fill);
+    auto row = views::makeStack(ui::LayoutAxis::Horizontal, 4);
     row->setAlignment(ui::StackViewAlignment::Center);
+    fitRowHeight(*row);
 
     auto label = std::make_shared<ui::Label>();
     label->setText(chartCaps ? "Vowel variations \u2014 CAPITALS" : "Vowel variations \u2014 tap to insert");
     label->setFont(ui::Font::systemFont(11, ui::FontWeight::Medium));
-    label->setTextColor(themed(chartLabelLight, chartLabelDark));
+    label->setTextColor(themed(palette::secondaryText));
     row->addArrangedSubview(label);
 
     auto toggle = makeKeyButton(chartCaps ? "AA" : "Aa", true, false);
     toggle->addTarget(self, "chartCaseTapped", &KeyboardViewController::chartCaseTapped);
-    toggle->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
+    if (preferences.fitsScreen()) {
+        fitRowHeight(*toggle);
+        toggle->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
+    }
+    showPresses(*toggle, false);
     row->addArrangedSubview(toggle);
 
     auto emojiKey = makeKeyButton("\U0001F600", true, false);
     emojiKey->addTarget(self, "emojiTapped", &KeyboardViewController::emojiTapped);
-    emojiKey->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
+    if (preferences.fitsScreen()) {
+        fitRowHeight(*emojiKey);
+        emojiKey->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
+    }
+    showPresses(*emojiKey, false);
     row->addArrangedSubview(emojiKey);
     return row;
 }
@@ -58,19 +64,16 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeVariationChart() {
     scroll->heightAnchor().equalToConstant(chartHeight)->setActive(true);
     scroll->setBackgroundColor(Color::clear());
 
-    auto grid = std::make_shared<ui::StackView>();
-    grid->setAxis(ui::LayoutAxis::Vertical);
-    grid->setSpacing(2);
+    auto grid = views::makeStack(ui::LayoutAxis::Vertical, 2);
     grid->setTranslatesAutoresizingMaskIntoConstraints(false);
     scroll->addSubview(grid);
-    const auto& content = scroll->contentLayoutGuide();
-    ui::LayoutConstraint::activate({
-        grid->leadingAnchor().equalTo(content.leadingAnchor()),
-        grid->trailingAnchor().equalTo(content.trailingAnchor()),
-        grid->topAnchor().equalTo(content.topAnchor()),
-        grid->bottomAnchor().equalTo(content.bottomAnchor()),
-        grid->widthAnchor().greaterThanOrEqualTo(scroll->frameLayoutGuide().widthAnchor()),
-    });
+    auto edges = views::edgesPinned(*grid, scroll->contentLayoutGuide());
+    const auto& frame = scroll->frameLayoutGuide();
+    edges.push_back(grid->widthAnchor().greaterThanOrEqualTo(frame.widthAnchor()));
+    // Fitted: the columns share the width instead of scrolling sideways.
+    if (preferences.fitsScreen())
+        edges.push_back(grid->widthAnchor().equalTo(frame.widthAnchor()));
+    ui::LayoutConstraint::activate(edges);
 
     // A vowel missing in the requested case falls back to its small letters, one missing altogether to
     // a single cell with the vowel itself.
@@ -90,10 +93,8 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeVariationChart() {
 
     auto weak = weakSelf();
     for (std::size_t k = 0; k < rows; ++k) {
-        auto row = std::make_shared<ui::StackView>();
-        row->setAxis(ui::LayoutAxis::Horizontal);
-        row->setSpacing(2);
-        row->setDistribution(ui::StackViewDistribution::FillEqually);
+        auto row = views::makeStack(ui::LayoutAxis::Horizontal, 2, ui::StackViewDistribution::FillEqually);
+        fitRowHeight(*row);
         for (const auto& column : columns) {
             if (k < column.size()) {
                 const std::string& form = column[k];
@@ -105,15 +106,11 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeVariationChart() {
                     if (auto self = weak.lock())
                         self->insertVariation(form);
                 });
+                showPresses(*cell, false);
                 row->addArrangedSubview(cell);
             } else {
                 // Holds the place under e and o so that the columns stay aligned.
-                auto empty = std::make_shared<ui::View>();
-                empty->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
-                empty->setContentHuggingPriority(ui::Priority::DefaultLow, ui::LayoutAxis::Horizontal);
-                empty->setContentCompressionResistancePriority(ui::Priority::DefaultLow,
-                                                               ui::LayoutAxis::Horizontal);
-                row->addArrangedSubview(empty);
+                row->addArrangedSubview(views::makePlaceholder(preferences.fitsScreen() ? 0 : minimumTouch));
             }
         }
         grid->addArrangedSubview(row);

@@ -1,5 +1,7 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
+#include "keyboard/controller/Palette.h"
+#include "keyboard/controller/ViewBuilders.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Font.h"
 
@@ -9,47 +11,23 @@ namespace text = foundation::text;
 
 namespace {
 
-using ui::Color;
+constexpr double rowSpacing = 4;
 
-const Color keyBorderLight{0.847, 0.776, 0.671};
-const Color keyBorderDark{0.275, 0.227, 0.173};
-const Color normalKeyLight = Color::white();
-const Color normalKeyDark{0.141, 0.114, 0.078};
-const Color functionKeyLight{0.945, 0.91, 0.851};
-const Color functionKeyDark{0.2, 0.161, 0.118};
-const Color accentTitleLight{0.706, 0.38, 0.184};
-const Color accentTitleDark{0.894, 0.718, 0.353};
-const Color keyTitleLight{0.145, 0.114, 0.082};
-const Color keyTitleDark{0.969, 0.945, 0.902};
+// "Fit the screen": shares of a row's width. Shift and backspace take one and a half letter keys of a
+// ten-key row; space takes what the others leave.
+constexpr double fittedShiftShare = 0.15;
+constexpr double fittedPageKeyShare = 0.13;
+constexpr double fittedNarrowKeyShare = 0.1;
+constexpr double fittedReturnShare = 0.18;
+// Function titles ("?123", "Search") get a smaller font there, so that they fit the narrower keys.
+constexpr double fittedFunctionTitleSize = 15;
 
 std::shared_ptr<ui::StackView> makeHorizontalRow(ui::StackViewDistribution distribution) {
-    auto row = std::make_shared<ui::StackView>();
-    row->setAxis(ui::LayoutAxis::Horizontal);
-    row->setSpacing(4);
-    row->setDistribution(distribution);
-    return row;
+    return views::makeStack(ui::LayoutAxis::Horizontal, rowSpacing, distribution);
 }
 
 void requireWidth(ui::View& view, double width) {
     view.widthAnchor().greaterThanOrEqualToConstant(width)->setActive(true);
-}
-
-// What both bottom rows append with: a key from the factory, wired by `wire`, at least minWidth wide.
-auto bottomKeyAdder(KeyboardViewController& keyboard, ui::StackView& row) {
-    return [&keyboard, &row](const std::string& title, bool action, double minWidth, auto wire) {
-        auto button = keyboard.makeKeyButton(title, action, false);
-        wire(*button);
-        requireWidth(*button, minWidth);
-        row.addArrangedSubview(button);
-    };
-}
-
-// A flexible, empty place that gives up its width first.
-std::shared_ptr<ui::View> makeSpacer() {
-    auto spacer = std::make_shared<ui::View>();
-    spacer->setContentHuggingPriority(ui::Priority::DefaultLow, ui::LayoutAxis::Horizontal);
-    spacer->setContentCompressionResistancePriority(ui::Priority::DefaultLow, ui::LayoutAxis::Horizontal);
-    return spacer;
 }
 
 } // namespace
@@ -57,6 +35,8 @@ std::shared_ptr<ui::View> makeSpacer() {
 void KeyboardViewController::rebuildKeys() {
     // An open popup goes before the key it belongs to disappears.
     dismissVariationPopup();
+    hideKeyPreview();
+    applyGeometry();
     // Copies: removing a view changes the arranged list.
     auto rows = keysStack->arrangedSubviews();
     for (const auto& row : rows)
@@ -119,14 +99,15 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow(const std::vector
                                                                bool letters, bool exact) {
     auto self = sharedSelf();
     auto row = makeHorizontalRow(ui::StackViewDistribution::FillEqually);
+    fitRowHeight(*row);
     for (const auto& key : keys) {
         std::string title = letters ? casedTitle(key, caps || shift) : key;
         auto button = makeKeyButton(title, false, false);
-        requireWidth(*button, minimumTouch);
         if (exact)
             button->addTarget(self, "exactKeyTapped:", &KeyboardViewController::exactKeyTapped);
         else
             button->addTarget(self, "keyTapped:", &KeyboardViewController::keyTapped);
+        showPresses(*button, letters);
         if (!variations.empty() && variations.contains(title))
             attachVariation(button, title);
         row->addArrangedSubview(button);
@@ -137,18 +118,24 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow(const std::vector
 std::shared_ptr<ui::StackView> KeyboardViewController::makeRow3() {
     auto self = sharedSelf();
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
+    fitRowHeight(*row);
+    const bool fit = preferences.fitsScreen();
 
     auto shiftKey = makeKeyButton(caps ? "CAPS" : (shift ? "SHIFT" : "shift"), true, false);
     shiftKey->addTarget(self, "shiftTapped", &KeyboardViewController::shiftTapped);
-    requireWidth(*shiftKey, 56);
+    if (fit)
+        fitWidth(*shiftKey, *row, fittedShiftShare);
+    else
+        requireWidth(*shiftKey, 56);
+    showPresses(*shiftKey, false);
     row->addArrangedSubview(shiftKey);
 
     auto letters = makeHorizontalRow(ui::StackViewDistribution::FillEqually);
     for (const auto& key : row3) {
         std::string title = casedTitle(key, caps || shift);
         auto button = makeKeyButton(title, false, false);
-        requireWidth(*button, minimumTouch);
         button->addTarget(self, "keyTapped:", &KeyboardViewController::keyTapped);
+        showPresses(*button, true);
         if (!variations.empty() && variations.contains(title))
             attachVariation(button, title);
         letters->addArrangedSubview(button);
@@ -157,7 +144,11 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow3() {
 
     auto backspace = makeKeyButton("\u232B", true, false);
     backspace->addTarget(self, "backspaceTapped", &KeyboardViewController::backspaceTapped);
-    requireWidth(*backspace, 56);
+    if (fit)
+        fitWidth(*backspace, *row, fittedShiftShare);
+    else
+        requireWidth(*backspace, 56);
+    showPresses(*backspace, false);
     row->addArrangedSubview(backspace);
     return row;
 }
@@ -165,32 +156,59 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow3() {
 std::shared_ptr<ui::StackView> KeyboardViewController::makeSpecialRow() {
     auto self = sharedSelf();
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
+    fitRowHeight(*row);
     // The two flexible spacers keep the accent keys together in the middle.
-    row->addArrangedSubview(makeSpacer());
+    row->addArrangedSubview(views::makePlaceholder());
     for (const auto& key : specialRow) {
         std::string title = casedTitle(key, caps || shift);
         auto button = makeKeyButton(title, false, true);
         requireWidth(*button, 88);
         button->addTarget(self, "keyTapped:", &KeyboardViewController::keyTapped);
+        showPresses(*button, true);
         if (!variations.empty() && variations.contains(title))
             attachVariation(button, title);
         row->addArrangedSubview(button);
     }
-    row->addArrangedSubview(makeSpacer());
+    row->addArrangedSubview(views::makePlaceholder());
     return row;
 }
+
+namespace {
+
+// What the bottom rows append with: a key from the factory, wired by `wire`, at least minWidth wide (in
+// "Fit the screen": share of the row, or the rest of it for a share of 0).
+auto bottomKeyAdder(KeyboardViewController& keyboard, ui::StackView& row) {
+    return
+        [&keyboard, &row](const std::string& title, bool action, double minWidth, double share, auto wire) {
+            auto button = keyboard.makeKeyButton(title, action, false);
+            wire(*button);
+            if (!keyboard.preferences.fitsScreen())
+                requireWidth(*button, minWidth);
+            else if (share > 0)
+                keyboard.fitWidth(*button, row, share);
+            keyboard.showPresses(*button, false);
+            row.addArrangedSubview(button);
+        };
+}
+
+} // namespace
 
 std::shared_ptr<ui::StackView> KeyboardViewController::makeLettersBottomRow() {
     auto self = sharedSelf();
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
     auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
-    add("?123", true, 56, [&](ui::Button& b) { b.addTarget(self, "symbolsTapped", &K::symbolsTapped); });
-    add("\U0001F600", true, 44, [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
-    add(",", false, 44, [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("space", true, 72, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
-    add(".", false, 44, [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add(returnKeyTitle, true, 64,
+    const double page = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
+    add("?123", true, 56, page,
+        [&](ui::Button& b) { b.addTarget(self, "symbolsTapped", &K::symbolsTapped); });
+    add("\U0001F600", true, 44, narrow,
+        [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
+    add(",", false, 44, narrow,
+        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
+    add("space", true, 72, 0, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
+    add(".", false, 44, narrow,
+        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
+    add(returnKeyTitle, true, 64, fittedReturnShare,
         [&](ui::Button& b) { b.addTarget(self, "returnTapped", &K::returnTapped); });
     return row;
 }
@@ -200,42 +218,49 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSymbolsBottomRow() {
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
     auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
-    add("ABC", true, 56, [&](ui::Button& b) { b.addTarget(self, "abcTapped", &K::abcTapped); });
-    add("\U0001F600", true, 44, [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
-    add(",", false, 44, [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("space", true, 64, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
-    add(".", false, 44, [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("\u232B", true, 44,
+    const double page = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
+    add("ABC", true, 56, page, [&](ui::Button& b) { b.addTarget(self, "abcTapped", &K::abcTapped); });
+    add("\U0001F600", true, 44, narrow,
+        [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
+    add(",", false, 44, narrow,
+        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
+    add("space", true, 64, 0, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
+    add(".", false, 44, narrow,
+        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
+    add("\u232B", true, 44, page,
         [&](ui::Button& b) { b.addTarget(self, "backspaceTapped", &K::backspaceTapped); });
-    add(returnKeyTitle, true, 64,
+    add(returnKeyTitle, true, 64, fittedReturnShare,
         [&](ui::Button& b) { b.addTarget(self, "returnTapped", &K::returnTapped); });
     return row;
 }
 
 std::shared_ptr<ui::Button> KeyboardViewController::makeKeyButton(const std::string& title, bool action,
                                                                   bool accent) {
+    const bool fit = preferences.fitsScreen();
     auto button = ui::Button::make(ui::ButtonType::System);
     button->setTitle(title, ui::ControlState::Normal);
-    button->titleLabel()->setFont(ui::Font::systemFont(18, ui::FontWeight::Semibold));
+    const double titleSize = fit && action ? fittedFunctionTitleSize : 18;
+    button->titleLabel()->setFont(ui::Font::systemFont(titleSize, ui::FontWeight::Semibold));
     button->layer().setCornerRadius(8);
     button->layer().setBorderWidth(1);
     // Accent is tested first; no key passes both flags.
-    if (accent || action)
-        button->setBackgroundColor(themed(functionKeyLight, functionKeyDark));
-    else
-        button->setBackgroundColor(themed(normalKeyLight, normalKeyDark));
-    if (accent)
-        button->setTitleColor(themed(accentTitleLight, accentTitleDark), ui::ControlState::Normal);
-    else
-        button->setTitleColor(themed(keyTitleLight, keyTitleDark), ui::ControlState::Normal);
-    button->layer().setBorderColor(themed(keyBorderLight, keyBorderDark));
-    ui::LayoutConstraint::activate({
-        button->heightAnchor().greaterThanOrEqualToConstant(minimumTouch),
-        button->widthAnchor().greaterThanOrEqualToConstant(minimumTouch),
-    });
+    button->setBackgroundColor(themed(accent || action ? palette::functionKey : palette::key));
+    button->setTitleColor(themed(accent ? palette::accent : palette::title), ui::ControlState::Normal);
+    button->layer().setBorderColor(themed(palette::border));
+    // Fitted keys take their size from their rows; every point around them still reaches them.
+    if (!fit)
+        ui::LayoutConstraint::activate({
+            button->heightAnchor().greaterThanOrEqualToConstant(minimumTouch),
+            button->widthAnchor().greaterThanOrEqualToConstant(minimumTouch),
+        });
     button->setEnabled(true);
     button->setClipsToBounds(true);
     return button;
+}
+
+void KeyboardViewController::fitWidth(ui::Button& key, ui::View& row, double share) {
+    if (preferences.fitsScreen())
+        key.widthAnchor().equalTo(row.widthAnchor(), share, 0)->setActive(true);
 }
 
 } // namespace keyboard

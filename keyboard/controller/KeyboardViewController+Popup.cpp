@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "keyboard/controller/Palette.h"
+#include "keyboard/controller/ViewBuilders.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
 
@@ -22,21 +24,7 @@ constexpr double popupInset = 6;
 constexpr double edgeMargin = 4;
 constexpr double gapAboveKey = 6;
 constexpr double topMargin = 2;
-constexpr double longPressDuration = 0.35;
 constexpr std::int64_t vowelPopupColumns = 4;
-
-const Color popupBackgroundLight = Color::white();
-const Color popupBackgroundDark{0.11, 0.09, 0.063};
-const Color popupBorderLight{0.847, 0.776, 0.671};
-const Color popupBorderDark{0.275, 0.227, 0.173};
-const Color selectedCellLight{0.945, 0.91, 0.851};
-const Color selectedCellDark{0.2, 0.161, 0.118};
-const Color selectedTitleLight{0.706, 0.38, 0.184};
-const Color selectedTitleDark{0.894, 0.718, 0.353};
-const Color otherCellLight = Color::white();
-const Color otherCellDark{0.141, 0.114, 0.078};
-const Color otherTitleLight{0.145, 0.114, 0.082};
-const Color otherTitleDark{0.969, 0.945, 0.902};
 
 constexpr std::string_view variationPrefix = "var:";
 
@@ -116,10 +104,10 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
     variationSelectedIndex = 0;
 
     auto container = std::make_shared<ui::View>();
-    container->setBackgroundColor(themed(popupBackgroundLight, popupBackgroundDark));
+    container->setBackgroundColor(themed(palette::surface));
     container->layer().setCornerRadius(10);
     container->layer().setBorderWidth(1);
-    container->layer().setBorderColor(themed(popupBorderLight, popupBorderDark));
+    container->layer().setBorderColor(themed(palette::border));
     container->layer().setShadowColor(Color::black());
     container->layer().setShadowOpacity(0.2);
     container->layer().setShadowRadius(6);
@@ -129,15 +117,11 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
     const std::int64_t cols = std::min(count, columns);
     const std::int64_t rows = std::max<std::int64_t>(1, (count + cols - 1) / cols);
 
-    auto grid = std::make_shared<ui::StackView>();
-    grid->setAxis(ui::LayoutAxis::Vertical);
-    grid->setSpacing(cellSpacing);
+    auto grid = views::makeStack(ui::LayoutAxis::Vertical, cellSpacing);
     variationButtons.clear();
     for (std::int64_t r = 0; r < rows; ++r) {
-        auto row = std::make_shared<ui::StackView>();
-        row->setAxis(ui::LayoutAxis::Horizontal);
-        row->setSpacing(cellSpacing);
-        row->setDistribution(ui::StackViewDistribution::FillEqually);
+        auto row =
+            views::makeStack(ui::LayoutAxis::Horizontal, cellSpacing, ui::StackViewDistribution::FillEqually);
         for (std::int64_t c = 0; c < cols; ++c) {
             const std::int64_t index = r * cols + c;
             if (index < count) {
@@ -151,10 +135,8 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
                 });
                 cell->setUserInteractionEnabled(false);
                 bool selected = index == 0;
-                cell->setBackgroundColor(selected ? themed(selectedCellLight, selectedCellDark)
-                                                  : themed(otherCellLight, otherCellDark));
-                cell->setTitleColor(selected ? themed(selectedTitleLight, selectedTitleDark)
-                                             : themed(otherTitleLight, otherTitleDark),
+                cell->setBackgroundColor(themed(selected ? palette::functionKey : palette::key));
+                cell->setTitleColor(themed(selected ? palette::accent : palette::title),
                                     ui::ControlState::Normal);
                 row->addArrangedSubview(cell);
                 variationButtons.push_back(cell);
@@ -171,12 +153,8 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
     grid->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(grid);
-    ui::LayoutConstraint::activate({
-        grid->leadingAnchor().equalTo(container->leadingAnchor(), popupInset),
-        grid->trailingAnchor().equalTo(container->trailingAnchor(), -popupInset),
-        grid->topAnchor().equalTo(container->topAnchor(), popupInset),
-        grid->bottomAnchor().equalTo(container->bottomAnchor(), -popupInset),
-    });
+    ui::LayoutConstraint::activate(
+        views::edgesPinned(*grid, *container, {popupInset, popupInset, popupInset, popupInset}));
 
     // Where the key is now; measured before the popup joins the tree.
     const auto& root = view();
@@ -228,11 +206,8 @@ void KeyboardViewController::updateVariationSelection(ui::Point point) {
     for (std::size_t i = 0; i < variationButtons.size(); ++i) {
         bool selected = static_cast<std::int64_t>(i) == bestIndex;
         const auto& cell = variationButtons[i];
-        cell->setBackgroundColor(selected ? themed(selectedCellLight, selectedCellDark)
-                                          : themed(otherCellLight, otherCellDark));
-        cell->setTitleColor(selected ? themed(selectedTitleLight, selectedTitleDark)
-                                     : themed(otherTitleLight, otherTitleDark),
-                            ui::ControlState::Normal);
+        cell->setBackgroundColor(themed(selected ? palette::functionKey : palette::key));
+        cell->setTitleColor(themed(selected ? palette::accent : palette::title), ui::ControlState::Normal);
     }
     fireSelectionHaptic();
 }

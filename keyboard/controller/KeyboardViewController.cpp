@@ -1,5 +1,6 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
+#include "keyboard/controller/KeyAreaStack.h"
 #include "keyboard/controller/KeyTables.h"
 #include "keyboard/emoji/EmojiTables.h"
 
@@ -33,7 +34,7 @@ KeyboardViewController::KeyboardViewController(std::optional<std::string> /*nibN
     , skinToneModifiers(emoji::skinToneModifiers())
     , skinToneBases(makeSet(emoji::skinToneBases()))
     , variations(KeyTables::variations())
-    , rootStack(std::make_shared<ui::StackView>())
+    , rootStack(std::make_shared<KeyAreaStack>(suggestionBarTag, rootInset))
     , suggestionsLabel(std::make_shared<ui::Label>())
     , meaningLabel(std::make_shared<ui::Label>())
     , candidatesScroll(std::make_shared<ui::ScrollView>())
@@ -63,6 +64,10 @@ bool KeyboardViewController::isDark() const {
 
 ui::Color KeyboardViewController::themed(const ui::Color& light, const ui::Color& dark) const {
     return isDark() ? dark : light;
+}
+
+ui::Color KeyboardViewController::themed(const palette::Pair& pair) const {
+    return themed(pair.light, pair.dark);
 }
 
 } // namespace keyboard

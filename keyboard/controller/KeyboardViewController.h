@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keyboard/controller/Palette.h"
 #include "keyboard/controller/Preferences.h"
 #include "keyboard/suggestions/Lexicon.h"
 #include "keyboard/suggestions/LexiconEntry.h"
@@ -129,6 +130,24 @@ public:
     // whenever they change while it is shown.
     Preferences preferences;
 
+    // How long a key is held before its popup opens (vowel forms, skin tones).
+    static constexpr double longPressDuration = 0.35;
+
+    // The shell's constraints that depend on the geometry the user chose (preferences.keys) and on
+    // whether the keyboard is short; applyGeometry() keeps them in step. Empty until buildUI().
+    struct ShellGeometry {
+        std::shared_ptr<ui::LayoutConstraint> barTop, barBottom, stripHeight;
+        std::shared_ptr<ui::LayoutConstraint> standardBottomHeight, fittedBottomHeight;
+        std::shared_ptr<ui::LayoutConstraint> keysWidth, bottomWidth;
+        std::optional<Preferences::Keys> keys; // what the shell is laid out for
+        bool compact = false;
+        // In "Fit the screen" every key row is a fifth of rootStack's height plus this (negative).
+        double rowHeightOffset = 0;
+    };
+    ShellGeometry geometry;
+    // The bubble over a pressed letter key in "Fit the screen"; absent while no letter key is pressed.
+    std::shared_ptr<ui::View> keyPreview;
+
     // ---- Overrides called by the host ------------------------------------------------------------------
 
     bool needsInputModeSwitchKey() const override;
@@ -171,6 +190,11 @@ public:
     void buildUI();
     void applyTheme();
     void updateKeyboardHeight();
+    // Lays the shell out for preferences.keys and the current height; true when anything changed (the
+    // keys then need a rebuild, since fitted rows carry the row height).
+    bool applyGeometry();
+    // In "Fit the screen": makes view as high as a key row (no-op in "Standard").
+    void fitRowHeight(ui::View& view);
 
     // ---- Key rows, pages and the key factory ----------------------------------------------------------
 
@@ -185,6 +209,15 @@ public:
     std::shared_ptr<ui::StackView> makeSymbolsBottomRow();
     // Every key of the keyboard comes from here. No action is attached.
     std::shared_ptr<ui::Button> makeKeyButton(const std::string& title, bool action, bool accent);
+    // In "Fit the screen": key is share of row's width (no-op in "Standard").
+    void fitWidth(ui::Button& key, ui::View& row, double share);
+
+    // ---- Key press feedback ("Fit the screen") --------------------------------------------------------
+
+    // Shows the key pressed while a finger is on it, with a preview of its character when it is a letter.
+    void showPresses(ui::Button& key, bool preview);
+    void showKeyPreview(ui::Button& key);
+    void hideKeyPreview();
 
     // ---- Variation popup ------------------------------------------------------------------------------
 
@@ -247,6 +280,12 @@ public:
     bool isDark() const;
     // light or dark, by the current style.
     ui::Color themed(const ui::Color& light, const ui::Color& dark) const;
+    // The pair's colour for the current style.
+    ui::Color themed(const palette::Pair& pair) const;
+
+    // The suggestion bar's view tag, and the inset of the root stack in the controller's view.
+    static constexpr std::int64_t suggestionBarTag = 900;
+    static constexpr double rootInset = 4;
 };
 
 } // namespace keyboard

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "keyboard/controller/Palette.h"
+#include "keyboard/controller/ViewBuilders.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextAlignment.h"
 
@@ -15,26 +17,18 @@ namespace {
 
 using ui::Color;
 
-const Color selectedTabLight{0.706, 0.38, 0.184};
-const Color selectedTabDark{0.894, 0.718, 0.353};
-const Color tabLight{0.945, 0.91, 0.851};
-const Color tabDark{0.2, 0.161, 0.118};
-const Color emptyTextLight{0.427, 0.373, 0.306};
-const Color emptyTextDark{0.722, 0.663, 0.588};
-
 constexpr std::int64_t firstTabTag = 1000;
 constexpr double categoryBarHeight = 48;
 constexpr double gridHeight = 190;
 constexpr std::size_t emojiPerRow = 8;
 
-std::shared_ptr<ui::StackView> makeStack(ui::LayoutAxis axis, double spacing,
-                                         ui::StackViewDistribution distribution) {
-    auto stack = std::make_shared<ui::StackView>();
-    stack->setAxis(axis);
-    stack->setSpacing(spacing);
-    stack->setDistribution(distribution);
-    return stack;
-}
+// "Fit the screen": the grid takes what the tab row leaves of the key area. With a key row K = R / 5 + c
+// (R the root stack's height, c the geometry's row offset), the key area is R - 6 - K and holds the tabs
+// (K), a spacing of 4 and the grid: 3/5 R - 10 - 2c.
+constexpr double fittedGridShare = 0.6;
+constexpr double fittedGridOffset = -10;
+
+using views::makeStack;
 
 } // namespace
 
@@ -45,31 +39,32 @@ void KeyboardViewController::buildEmojiPage() {
     auto bar = std::make_shared<ui::ScrollView>();
     bar->setTranslatesAutoresizingMaskIntoConstraints(false);
     bar->setShowsHorizontalScrollIndicator(false);
-    bar->heightAnchor().equalToConstant(categoryBarHeight)->setActive(true);
+    const bool fit = preferences.fitsScreen();
+    if (fit)
+        fitRowHeight(*bar);
+    else
+        bar->heightAnchor().equalToConstant(categoryBarHeight)->setActive(true);
 
     auto tabs = makeStack(ui::LayoutAxis::Horizontal, 4, ui::StackViewDistribution::FillEqually);
     tabs->setTranslatesAutoresizingMaskIntoConstraints(false);
     bar->addSubview(tabs);
     const auto& content = bar->contentLayoutGuide();
     const auto& frame = bar->frameLayoutGuide();
-    ui::LayoutConstraint::activate({
-        tabs->leadingAnchor().equalTo(content.leadingAnchor()),
-        tabs->trailingAnchor().equalTo(content.trailingAnchor()),
-        tabs->topAnchor().equalTo(content.topAnchor()),
-        tabs->bottomAnchor().equalTo(content.bottomAnchor()),
-        tabs->heightAnchor().equalTo(frame.heightAnchor()),
-        tabs->widthAnchor().greaterThanOrEqualTo(frame.widthAnchor()),
-    });
+    auto edges = views::edgesPinned(*tabs, content);
+    edges.push_back(tabs->heightAnchor().equalTo(frame.heightAnchor()));
+    edges.push_back(tabs->widthAnchor().greaterThanOrEqualTo(frame.widthAnchor()));
+    if (fit)
+        edges.push_back(tabs->widthAnchor().equalTo(frame.widthAnchor()));
+    ui::LayoutConstraint::activate(edges);
 
     for (std::size_t i = 0; i < emojiCategoryLabels.size(); ++i) {
         const auto index = static_cast<std::int64_t>(i);
         auto tab = makeKeyButton(emojiCategoryLabels[i], true, false);
         tab->titleLabel()->setFont(ui::Font::systemFont(20));
         tab->setAccessibilityLabel(i == 0 ? "Recents" : "Emoji category " + std::to_string(i));
-        tab->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
         tab->setTag(firstTabTag + index);
-        tab->setBackgroundColor(index == emojiCategory ? themed(selectedTabLight, selectedTabDark)
-                                                       : themed(tabLight, tabDark));
+        tab->setBackgroundColor(themed(index == emojiCategory ? palette::accent : palette::functionKey));
+        showPresses(*tab, false);
         tab->addTarget(self, "emojiCategoryTapped:", &KeyboardViewController::emojiCategoryTapped);
         tabs->addArrangedSubview(tab);
     }
@@ -95,19 +90,24 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeEmojiGrid() {
     scroll->setShowsVerticalScrollIndicator(true);
     scroll->setShowsHorizontalScrollIndicator(false);
     scroll->setBackgroundColor(Color::clear());
-    scroll->heightAnchor().equalToConstant(gridHeight)->setActive(true);
+    if (preferences.fitsScreen())
+        scroll->heightAnchor()
+            .equalTo(rootStack->heightAnchor(), fittedGridShare,
+                     fittedGridOffset - 2 * geometry.rowHeightOffset)
+            ->setActive(true);
+    else
+        scroll->heightAnchor().equalToConstant(gridHeight)->setActive(true);
 
     auto rows = makeStack(ui::LayoutAxis::Vertical, 2, ui::StackViewDistribution::Fill);
     rows->setTranslatesAutoresizingMaskIntoConstraints(false);
     scroll->addSubview(rows);
     const auto& content = scroll->contentLayoutGuide();
-    ui::LayoutConstraint::activate({
-        rows->leadingAnchor().equalTo(content.leadingAnchor()),
-        rows->trailingAnchor().equalTo(content.trailingAnchor()),
-        rows->topAnchor().equalTo(content.topAnchor()),
-        rows->bottomAnchor().equalTo(content.bottomAnchor()),
-        rows->widthAnchor().greaterThanOrEqualTo(scroll->frameLayoutGuide().widthAnchor()),
-    });
+    auto edges = views::edgesPinned(*rows, content);
+    const auto& frame = scroll->frameLayoutGuide();
+    edges.push_back(rows->widthAnchor().greaterThanOrEqualTo(frame.widthAnchor()));
+    if (preferences.fitsScreen())
+        edges.push_back(rows->widthAnchor().equalTo(frame.widthAnchor()));
+    ui::LayoutConstraint::activate(edges);
 
     const bool inRange =
         emojiCategory > 0 && emojiCategory < static_cast<std::int64_t>(emojiCategories.size());
@@ -118,7 +118,7 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeEmojiGrid() {
         auto empty = std::make_shared<ui::Label>("Recently used emoji appear here");
         empty->setFont(ui::Font::systemFont(13));
         empty->setTextAlignment(ui::TextAlignment::Center);
-        empty->setTextColor(themed(emptyTextLight, emptyTextDark));
+        empty->setTextColor(themed(palette::secondaryText));
         empty->heightAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
         rows->addArrangedSubview(empty);
         return scroll;
@@ -127,6 +127,7 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeEmojiGrid() {
     std::weak_ptr<KeyboardViewController> weak = weakSelf();
     for (std::size_t start = 0; start < list.size(); start += emojiPerRow) {
         auto row = makeStack(ui::LayoutAxis::Horizontal, 2, ui::StackViewDistribution::FillEqually);
+        fitRowHeight(*row);
         for (std::size_t place = start; place < start + emojiPerRow; ++place) {
             if (place < list.size()) {
                 const std::string emoji = list[place];
@@ -138,17 +139,13 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeEmojiGrid() {
                             controller->insertEmoji(emoji);
                     },
                     ui::ControlEvent::TouchUpInside);
+                showPresses(*cell, false);
                 if (skinToneBases.contains(emoji))
                     attachEmojiVariation(cell, emoji);
                 row->addArrangedSubview(cell);
             } else {
                 // Holds the place of a missing cell so the last row's cells line up with those above.
-                auto filler = std::make_shared<ui::View>();
-                filler->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
-                filler->setContentHuggingPriority(ui::Priority::DefaultLow, ui::LayoutAxis::Horizontal);
-                filler->setContentCompressionResistancePriority(ui::Priority::DefaultLow,
-                                                                ui::LayoutAxis::Horizontal);
-                row->addArrangedSubview(filler);
+                row->addArrangedSubview(views::makePlaceholder(preferences.fitsScreen() ? 0 : minimumTouch));
             }
         }
         rows->addArrangedSubview(row);
@@ -160,17 +157,23 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeEmojiBottomRow() {
     auto self = sharedSelf();
     auto row = makeStack(ui::LayoutAxis::Horizontal, 4, ui::StackViewDistribution::Fill);
     using K = KeyboardViewController;
-    auto add = [&](const std::string& title, double minWidth, const char* selector, void (K::*action)()) {
+    // Fitted: shares of the row instead of minimum widths; space takes the rest.
+    auto add = [&](const std::string& title, double minWidth, double share, const char* selector,
+                   void (K::*action)()) {
         auto button = makeKeyButton(title, true, false);
         button->addTarget(self, selector, action);
-        button->widthAnchor().greaterThanOrEqualToConstant(minWidth)->setActive(true);
+        if (!preferences.fitsScreen())
+            button->widthAnchor().greaterThanOrEqualToConstant(minWidth)->setActive(true);
+        else if (share > 0)
+            fitWidth(*button, *row, share);
+        showPresses(*button, false);
         row->addArrangedSubview(button);
     };
-    add("ABC", 44, "abcTapped", &K::abcTapped);
-    add("?123", 44, "symbolsTapped", &K::symbolsTapped);
-    add("space", 72, "spaceTapped", &K::spaceTapped);
-    add("\u232B", 44, "backspaceTapped", &K::backspaceTapped);
-    add(returnKeyTitle, 64, "returnTapped", &K::returnTapped);
+    add("ABC", 44, 0.13, "abcTapped", &K::abcTapped);
+    add("?123", 44, 0.13, "symbolsTapped", &K::symbolsTapped);
+    add("space", 72, 0, "spaceTapped", &K::spaceTapped);
+    add("\u232B", 44, 0.13, "backspaceTapped", &K::backspaceTapped);
+    add(returnKeyTitle, 64, 0.18, "returnTapped", &K::returnTapped);
     return row;
 }
 

@@ -15,7 +15,6 @@ namespace keyboard {
 namespace {
 
 constexpr std::string_view emojiIdentifierPrefix = "emoji:";
-constexpr double longPressSeconds = 0.35;
 constexpr std::int64_t skinTonePopupColumns = 6;
 
 } // namespace
@@ -25,7 +24,7 @@ void KeyboardViewController::attachEmojiVariation(const std::shared_ptr<ui::Butt
     button->setAccessibilityIdentifier(std::string(emojiIdentifierPrefix) + emoji);
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(
         sharedSelf(), "handleEmojiLongPress:", &KeyboardViewController::handleEmojiLongPress);
-    press->setMinimumPressDuration(longPressSeconds);
+    press->setMinimumPressDuration(longPressDuration);
     // Recognising the press cancels the cell's touch, so its tap does not insert the plain emoji as well.
     press->setCancelsTouchesInView(true);
     button->addGestureRecognizer(press);

@@ -1,5 +1,6 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
+#include "keyboard/controller/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -7,17 +8,6 @@
 namespace keyboard {
 
 namespace {
-
-const ui::Color buttonLight(1, 1, 1);
-const ui::Color buttonDark(0.141, 0.114, 0.078);
-const ui::Color borderLight(0.847, 0.776, 0.671);
-const ui::Color borderDark(0.275, 0.227, 0.173);
-const ui::Color mainWordLight(0.145, 0.114, 0.082);
-const ui::Color mainWordDark(0.969, 0.945, 0.902);
-const ui::Color meaningLight(0.541, 0.478, 0.392);
-const ui::Color meaningDark(0.659, 0.6, 0.518);
-const ui::Color hintLight(0.427, 0.373, 0.306);
-const ui::Color hintDark(0.722, 0.663, 0.588);
 
 constexpr const char* emptyQueryHint = "Type to see suggestions with meanings";
 constexpr const char* noMatchHint = "No matches \u2014 keep typing";
@@ -56,7 +46,7 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
     if (matches.empty()) {
         auto hint = std::make_shared<ui::Label>();
         hint->setText(foundation::text::trimmed(query).empty() ? emptyQueryHint : noMatchHint);
-        hint->setTextColor(themed(hintLight, hintDark));
+        hint->setTextColor(themed(palette::secondaryText));
         hint->setFont(ui::Font::systemFont(13));
         candidatesStack->addArrangedSubview(hint);
         return;
@@ -69,10 +59,10 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
         const std::string& meaning = hit.mainIsZerapi ? hit.entry.e : hit.entry.z;
 
         auto button = ui::Button::make(ui::ButtonType::System);
-        button->setBackgroundColor(themed(buttonLight, buttonDark));
+        button->setBackgroundColor(themed(palette::key));
         button->layer().setCornerRadius(8);
         button->layer().setBorderWidth(1);
-        button->layer().setBorderColor(themed(borderLight, borderDark));
+        button->layer().setBorderColor(themed(palette::border));
         button->setContentEdgeInsets(ui::EdgeInsets{4, 10, 4, 10});
         ui::LayoutConstraint::activate({
             button->heightAnchor().greaterThanOrEqualToConstant(minimumTouch),
@@ -80,12 +70,11 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
         });
 
         // Two runs: the bold main word with a line break, then the faint meaning.
-        ui::AttributedString title(mainWord + "\n",
-                                   ui::TextAttributes{ui::Font::systemFont(15, ui::FontWeight::Semibold),
-                                                      themed(mainWordLight, mainWordDark)});
+        ui::AttributedString title(
+            mainWord + "\n",
+            ui::TextAttributes{ui::Font::systemFont(15, ui::FontWeight::Semibold), themed(palette::title)});
         if (meanings)
-            title.append(meaning,
-                         ui::TextAttributes{ui::Font::systemFont(12), themed(meaningLight, meaningDark)});
+            title.append(meaning, ui::TextAttributes{ui::Font::systemFont(12), themed(palette::meaningText)});
         else
             title.replaceCharacters(ui::TextRange{foundation::text::utf16Length(mainWord), 1}, "");
         button->setAttributedTitle(title, ui::ControlState::Normal);

@@ -210,13 +210,38 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         } else {
             tapAt(*key);
         }
+    } else if (cmd == "touch" || cmd == "press" || cmd == "lift") {
+        // Touches at screen points, as a finger lands: nothing is scrolled first.
+        if (cmd == "lift") {
+            if (!arity(0, 0) || !noExtras(false))
+                return usage("lift");
+            if (!sim.isTouching())
+                return bad("no finger is down (use press)");
+            sim.touchUp();
+        } else {
+            auto x = words.size() == 2 ? decimal(words[0]) : std::nullopt;
+            auto y = words.size() == 2 ? decimal(words[1]) : std::nullopt;
+            if (!x || !y || !noExtras(false))
+                return usage((cmd + " X Y").c_str());
+            const ui::Size screen = sim.screenSize();
+            if (*x < 0 || *y < 0 || *x >= screen.width || *y >= screen.height)
+                return bad("the point is off the screen (" + std::to_string(static_cast<int>(screen.width)) +
+                           " x " + std::to_string(static_cast<int>(screen.height)) + " points)");
+            if (sim.isTouching())
+                return bad("a finger is already down (release or cancel it first)");
+            sim.touchDown(ui::Point{*x, *y});
+            if (cmd == "touch") {
+                sim.settle();
+                sim.touchUp();
+            }
+        }
     } else if (cmd == "move") {
         auto dx = words.size() == 2 ? decimal(words[0]) : std::nullopt;
         auto dy = words.size() == 2 ? decimal(words[1]) : std::nullopt;
         if (!dx || !dy || !noExtras(false))
             return usage("move DX DY");
         if (!sim.isTouching())
-            return bad("no finger is down (use hold)");
+            return bad("no finger is down (use hold or press)");
         auto at = *sim.touchLocation();
         sim.touchMove(ui::Point{at.x + *dx, at.y + *dy});
     } else if (cmd == "release" || cmd == "cancel") {

@@ -9,8 +9,12 @@
 //   style light|dark     the system appearance
 //   rotate | device NAME a size transition (NAME: phone, phone-small, tablet)
 //   tap TITLE [#N]       tap the N-th visible key so titled, at its centre, after scrolling it into view
-//   hold TITLE [#N] [SECONDS]   press it and keep the finger down (0.5 s of virtual time by default)
-//   move DX DY | release | cancel   the held finger
+//                        (as a user scrolls to a key first; `touch` shows what is on screen without that)
+//   hold TITLE [#N] [SECONDS]   press it (scrolled into view) and keep the finger down (0.5 s of virtual
+//                        time by default)
+//   touch X Y            tap the screen point (points from the top left); never scrolls
+//   press X Y | lift     put a finger down on the screen point and keep it there; lift it
+//   move DX DY | release | cancel   the held finger (release and lift are the same)
 //   candidate N | cell TEXT | tab N | cursor N
 //   candidate N hold     press candidate N for a long press (0.6 s of virtual time), then lift
 //   wait SECONDS         let virtual time pass: timers fire, background work finishes

@@ -472,7 +472,7 @@ void Simulator::advance(double seconds) {
 const std::vector<std::string>& Simulator::describableAspects() {
     static const std::vector<std::string> aspects = {
         "document", "before", "composing", "page",    "shift",  "keys",    "candidates", "meaning",
-        "heading",  "hint",   "popup",     "recents", "height", "haptics", "return"};
+        "heading",  "hint",   "popup",     "recents", "height", "haptics", "return",     "frames"};
     return aspects;
 }
 
@@ -514,7 +514,8 @@ std::optional<nlohmann::json> Simulator::describe(std::string_view what) {
         auto* bar = root.viewWithTag(kSuggestionBarTag);
         walk(root, [&](ui::View& v) {
             auto* button = dynamic_cast<ui::Button*>(&v);
-            if (!button || !isShownOnScreen(*button, &root) || (bar && button->isDescendantOf(bar)))
+            if (!button || !isShownOnScreen(*button, &root) || (bar && button->isDescendantOf(bar)) ||
+                !ui::visiblePart(*button))
                 return;
             for (const ui::View* a = button; a; a = a->superview())
                 if (!a->isUserInteractionEnabled())
@@ -537,6 +538,30 @@ std::optional<nlohmann::json> Simulator::describe(std::string_view what) {
             rows.back().push_back(title);
         }
         return rows;
+    }
+    if (what == "frames") {
+        // Every key, cell and candidate that can be seen at least in part, in tree order, in screen points.
+        json frames = json::array();
+        walk(root, [&](ui::View& v) {
+            auto* button = dynamic_cast<ui::Button*>(&v);
+            if (!button || !isShownOnScreen(*button, &root))
+                return;
+            auto shown = ui::visiblePart(*button);
+            auto title = buttonTitle(*button);
+            if (!shown || !title)
+                return;
+            const ui::Rect frame = button->convertRect(button->bounds(), nullptr);
+            constexpr double tolerance = 0.01;
+            const bool whole =
+                shown->width() >= frame.width() - tolerance && shown->height() >= frame.height() - tolerance;
+            frames.push_back({{"title", firstLine(*title)},
+                              {"x", frame.minX()},
+                              {"y", frame.minY()},
+                              {"width", frame.width()},
+                              {"height", frame.height()},
+                              {"whole", whole}});
+        });
+        return frames;
     }
     // The suggestion bar: a container (tag 900) whose inner stack holds the heading, the candidate
     // strip and the meaning line.

@@ -126,7 +126,10 @@ public:
 
     // `print WHAT` values; nullopt for an unknown WHAT. document and before are the field's text (all of it,
     // and the part before the cursor), masked with bullets in a secure field; keys are the titles of the
-    // visible keys (not the suggestion bar's, not popup cells) in rows by their top edge on screen;
+    // keys at least partly on screen (not the suggestion bar's, not popup cells) in rows by their top
+    // edge on screen; frames are every key, cell and candidate at least partly on screen, as objects
+    // {"title", "x", "y", "width", "height", "whole"} in screen points (whole: nothing of it is cut off
+    // by the screen or a scroll view);
     // candidates, hint, heading and meaning are read from the suggestion bar; composing, page, shift,
     // popup, height and return are the controller's own state, which the module describes; haptics
     // counts this session's selection haptics; recents are the stored recent emoji. Aspects of the

@@ -11,8 +11,9 @@ namespace ui {
 
 namespace {
 
-// How far a finger moves along a scrollable axis before the scroll view takes the touch.
-constexpr double panThreshold = 10;
+// How far a finger moves along a scrollable axis before the scroll view takes the touch: a finger
+// that rolls up to this far during a tap still taps.
+constexpr double panThreshold = 20;
 
 // Drags the content of its scroll view. It recognises once the finger has moved past the threshold
 // mostly along an axis on which the content can scroll, then follows the finger.
@@ -125,6 +126,25 @@ void scrollIntoView(const View& view) {
     }
     if (Window* window = view.window())
         window->layoutIfNeeded();
+}
+
+std::optional<Rect> visiblePart(const View& view, const View* in) {
+    if (view.isHidden())
+        return std::nullopt;
+    Rect rect = view.convertRect(view.bounds(), nullptr);
+    for (const View* v = view.superview(); v; v = v->superview()) {
+        if (v->isHidden())
+            return std::nullopt;
+        if (!dynamic_cast<const ScrollView*>(v) && !v->clipsToBounds() && v->superview())
+            continue;
+        const Rect shown = v->convertRect(v->bounds(), nullptr);
+        const double left = std::max(rect.minX(), shown.minX()), right = std::min(rect.maxX(), shown.maxX());
+        const double top = std::max(rect.minY(), shown.minY()), bottom = std::min(rect.maxY(), shown.maxY());
+        if (right <= left || bottom <= top)
+            return std::nullopt;
+        rect = {left, top, right - left, bottom - top};
+    }
+    return in ? in->convertRectFrom(rect, nullptr) : rect;
 }
 
 } // namespace ui

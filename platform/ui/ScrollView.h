@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -60,5 +62,11 @@ private:
 // Scrolls every scroll view around view, innermost first, by the least amount that brings view inside
 // its visible bounds, as a user scrolls to reach a key. Lays the window out before each step.
 void scrollIntoView(const View& view);
+
+// The part of view that can be seen, in the coordinates of `in` (nullptr: the root of the tree, the
+// window's), or nullopt when none can: the view's bounds cut by every scroll view and clipping view
+// around it up to the root (the window clips to the screen), and nothing while the view or an ancestor
+// is hidden. Uses the frames of the last layout.
+std::optional<Rect> visiblePart(const View& view, const View* in = nullptr);
 
 } // namespace ui

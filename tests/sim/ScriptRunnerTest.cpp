@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/render/Renderer.h"
 #include "tests/sim/SimFixture.h"
 
@@ -29,7 +33,7 @@ TEST_F(ScriptMode, TypesThroughKeysAndPrintsWhatTheUserSees) {
     auto r = run(R"(# a comment line
 appear
 expect page "letters"
-expect keys [["q","w","e","r","t","y","u","i","o","p"],["a","s","d","f","g","h","j","k","l"],["shift","z","x","c","v","b","n","m","⌫"],["ɛ","ɔ"],["?123","😀",",","space",".","↵"]]
+expect keys [["q","w","e","r","t","y","u","i"],["a","s","d","f","g","h","j","k"],["shift","z","x","c","v","b","n","m"],["ɛ","ɔ"],["?123","😀",",","space",".","↵"]]
 expect heading "Suggestions"
 expect height 336
 tap k
@@ -150,12 +154,42 @@ print recents
 print document
 )");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "keys: [[\"🕘\",\"😀\",\"👤\",\"🐻\",\"🍎\",\"🚗\",\"⚽\",\"💡\",\"🏳️\"],"
-              "[\"ABC\",\"?123\",\"space\",\"⌫\",\"↵\"]]\n"
-              "recents: [\"👍🏿\",\"👋\"]\n"
-              "document: \"ɔ̃́Ɛ̄👋👍🏿\"\n")
+    EXPECT_EQ(r.out, "keys: [[\"🕘\",\"😀\",\"👤\",\"🐻\",\"🍎\",\"🚗\",\"⚽\",\"💡\"],"
+                     "[\"ABC\",\"?123\",\"space\",\"⌫\",\"↵\"]]\n"
+                     "recents: [\"👍🏿\",\"👋\"]\n"
+                     "document: \"ɔ̃́Ɛ̄👋👍🏿\"\n")
         << r.err;
+}
+
+TEST_F(ScriptMode, FramesAndTouchesShowWhatIsOnTheScreenWithoutScrolling) {
+    // The phone in "Standard": the letter rows are wider than the screen, so o, p, l and backspace are
+    // off it at rest and k and m are cut by its edge.
+    auto r = run("appear\nprint frames\ntouch 74 636\npress 200 816\nprint document\nlift\nprint document\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string printed, held, typed;
+    std::getline(lines, printed);
+    std::getline(lines, held);
+    std::getline(lines, typed);
+    EXPECT_EQ(held, "document: \"W\"") << "a touch at the centre of w, then a finger held on space";
+    EXPECT_EQ(typed, "document: \"W \"") << "space types as the finger lifts";
+    ASSERT_EQ(printed.rfind("frames: ", 0), 0u);
+    std::map<std::string, nlohmann::json> byTitle;
+    for (const auto& f : nlohmann::json::parse(printed.substr(8)))
+        byTitle[f["title"].get<std::string>()] = f;
+    for (const char* offScreen : {"o", "p", "l", "\u232B"})
+        EXPECT_FALSE(byTitle.contains(offScreen)) << offScreen;
+    EXPECT_EQ(byTitle["w"],
+              nlohmann::json::parse(R"({"title":"w","x":52,"y":614,"width":44,"height":44,"whole":true})"));
+    EXPECT_EQ(byTitle["k"]["whole"], false) << byTitle["k"];
+    EXPECT_EQ(byTitle["m"]["whole"], false) << byTitle["m"];
+    EXPECT_EQ(byTitle["space"]["whole"], true);
+
+    // Candidates are frames too, by their main word.
+    simulator_.reset();
+    r = run("appear\ntap k\ntap e\nwait 0.2\nprint frames\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("title":"kelo",)"), std::string::npos) << r.out;
 }
 
 TEST_F(ScriptMode, StyleRotationAndDevicesResizeAndRecolourTheKeyboard) {
@@ -175,10 +209,9 @@ TEST_F(ScriptMode, StyleRotationAndDevicesResizeAndRecolourTheKeyboard) {
 TEST_F(ScriptMode, RecentsPersistAcrossSimulatorRuns) {
     ASSERT_EQ(run("appear\ntap \"😀\"\ntab 1\ncell \"😂\"\n").status, 0);
     simulator_.reset();
-    auto r = run(
-        "expect recents [\"😂\"]\nappear\ntap \"😀\"\ntab 0\nexpect keys "
-        "[[\"🕘\",\"😀\",\"👤\",\"🐻\",\"🍎\",\"🚗\",\"⚽\",\"💡\",\"🏳️\"],[\"😂\"],"
-        "[\"ABC\",\"?123\",\"space\",\"⌫\",\"↵\"]]\n");
+    auto r = run("expect recents [\"😂\"]\nappear\ntap \"😀\"\ntab 0\nexpect keys "
+                 "[[\"🕘\",\"😀\",\"👤\",\"🐻\",\"🍎\",\"🚗\",\"⚽\",\"💡\"],[\"😂\"],"
+                 "[\"ABC\",\"?123\",\"space\",\"⌫\",\"↵\"]]\n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -204,6 +237,9 @@ TEST_F(ScriptMode, BadLinesStopWithStatusTwoAndNameTheLine) {
         {"move 1", "usage: move DX DY"},
         {"move 1 2", "no finger is down"},
         {"release", "no finger is down"},
+        {"touch 1", "usage: touch X Y"},
+        {"press 10 900", "off the screen"},
+        {"lift", "no finger is down"},
         {"candidate 5", "no candidate 5"},
         {"candidate 0 soon", "usage: candidate N [hold]"},
         {"tab 3", "no emoji tab 3"},

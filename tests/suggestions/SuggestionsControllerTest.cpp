@@ -10,12 +10,14 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
+#include "tests/keyboard/BundleWithLexicon.h"
 #include "tests/keyboard/KeyboardFixture.h"
 
 namespace keyboard {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BundleWithLexicon;
 using testing::KeyboardFixture;
 
 const char* const testLexicon = R"({"entries": [
@@ -26,29 +28,6 @@ const char* const testLexicon = R"({"entries": [
     {"z": "amke", "e": "to go", "t": "w"},
     {"z": "kɛ́ŋ", "e": "to shine", "t": "w"}
 ]})";
-
-// Points the process's main bundle at a folder holding the given lexicon (or none) for one test.
-class BundleWithLexicon {
-public:
-    explicit BundleWithLexicon(const std::optional<std::string>& json)
-        : saved_(foundation::Bundle::main()) {
-        folder_ = fs::temp_directory_path() / ("zk-suggestions-bundle-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "resources");
-        if (json)
-            std::ofstream(folder_ / "resources" / "suggestions.json") << *json;
-        foundation::Bundle::setMain(foundation::Bundle(folder_, "test.zerapi.keyboard"));
-    }
-    ~BundleWithLexicon() {
-        foundation::Bundle::setMain(saved_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-private:
-    foundation::Bundle saved_;
-    fs::path folder_;
-};
 
 // What the candidate bar shows: one line per button ("main\nmeaning"), or the hint text.
 std::vector<std::string> bar(const KeyboardFixture& kb) {

@@ -240,11 +240,13 @@ TEST_F(TouchTest, DraggingTheRowScrollsClampedAndDoesNotTap) {
     Point start = centerOf(*keys[4]);
     window->sendTouch(1, TouchPhase::Began, start);
     window->sendTouch(1, TouchPhase::Moved, {start.x - 5, start.y});
-    EXPECT_EQ(scroll->contentOffset().x, 0) << "a few points are still a tap";
     window->sendTouch(1, TouchPhase::Moved, {start.x - 20, start.y});
+    EXPECT_EQ(scroll->contentOffset().x, 0) << "a finger that rolls up to 20 points is still a tap";
+    EXPECT_TRUE(keys[4]->isHighlighted());
+    window->sendTouch(1, TouchPhase::Moved, {start.x - 25, start.y});
     EXPECT_TRUE(scroll->isDragging());
     EXPECT_FALSE(keys[4]->isHighlighted());
-    window->sendTouch(1, TouchPhase::Moved, {start.x - 60, start.y});
+    window->sendTouch(1, TouchPhase::Moved, {start.x - 65, start.y});
     EXPECT_EQ(scroll->contentOffset().x, 40) << "follows the finger from where the drag began";
     window->sendTouch(1, TouchPhase::Moved, {start.x - 400, start.y});
     EXPECT_EQ(scroll->contentOffset().x, 94) << "clamped to the content";
@@ -254,7 +256,7 @@ TEST_F(TouchTest, DraggingTheRowScrollsClampedAndDoesNotTap) {
 
     Point back = centerOf(*keys[5]);
     window->sendTouch(2, TouchPhase::Began, back);
-    window->sendTouch(2, TouchPhase::Moved, {back.x + 20, back.y});
+    window->sendTouch(2, TouchPhase::Moved, {back.x + 25, back.y});
     window->sendTouch(2, TouchPhase::Moved, {back.x + 200, back.y});
     window->sendTouch(2, TouchPhase::Ended, {back.x + 200, back.y});
     EXPECT_EQ(scroll->contentOffset().x, 0);
