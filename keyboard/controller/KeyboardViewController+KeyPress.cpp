@@ -80,12 +80,7 @@ void KeyboardViewController::showKeyPreview(ui::Button& key) {
                                       std::max(previewEdgeMargin, rootWidth - width - previewEdgeMargin));
     const double top = std::max(keyFrame.minY() - previewGap - height, 0.0);
     root->addSubview(bubble);
-    ui::LayoutConstraint::activate({
-        bubble->leadingAnchor().equalTo(root->leadingAnchor(), leading),
-        bubble->topAnchor().equalTo(root->topAnchor(), top),
-        bubble->widthAnchor().equalToConstant(width),
-        bubble->heightAnchor().equalToConstant(height),
-    });
+    ui::LayoutConstraint::activate(views::framePinned(*bubble, *root, {leading, top, width, height}));
     keyPreview = bubble;
 }
 

@@ -172,12 +172,8 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
     double leading = std::min(std::max(rootWidth - popupWidth - edgeMargin, edgeMargin),
                               std::max(keyFrame.midX() - popupWidth / 2, edgeMargin));
     double top = std::max(keyFrame.minY() - popupHeight - gapAboveKey, topMargin);
-    ui::LayoutConstraint::activate({
-        container->leadingAnchor().equalTo(root->leadingAnchor(), leading),
-        container->topAnchor().equalTo(root->topAnchor(), top),
-        container->widthAnchor().equalToConstant(popupWidth),
-        container->heightAnchor().equalToConstant(popupHeight),
-    });
+    ui::LayoutConstraint::activate(
+        views::framePinned(*container, *root, {leading, top, popupWidth, popupHeight}));
 
     variationPopup = container;
     fireSelectionHaptic();

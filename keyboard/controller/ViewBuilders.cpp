@@ -29,6 +29,15 @@ Constraints edgesPinned(ui::View& view, const ui::LayoutGuide& guide) {
     };
 }
 
+Constraints framePinned(ui::View& view, ui::View& container, const ui::Rect& frame) {
+    return {
+        view.leadingAnchor().equalTo(container.leadingAnchor(), frame.minX()),
+        view.topAnchor().equalTo(container.topAnchor(), frame.minY()),
+        view.widthAnchor().equalToConstant(frame.width()),
+        view.heightAnchor().equalToConstant(frame.height()),
+    };
+}
+
 std::shared_ptr<ui::View> makePlaceholder(double minWidth) {
     auto place = std::make_shared<ui::View>();
     if (minWidth > 0)

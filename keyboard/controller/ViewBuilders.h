@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/EdgeInsets.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/LayoutGuide.h"
 #include "platform/ui/ScrollView.h"
@@ -25,6 +26,9 @@ makeStack(ui::LayoutAxis axis, double spacing,
 Constraints edgesPinned(ui::View& view, ui::View& container, ui::EdgeInsets insets = {});
 // view's four edges on a layout guide (a scroll view's content guide: the view's size is the content size).
 Constraints edgesPinned(ui::View& view, const ui::LayoutGuide& guide);
+
+// view placed over container at frame (in container's coordinates): leading, top, width and height.
+Constraints framePinned(ui::View& view, ui::View& container, const ui::Rect& frame);
 
 // An empty view that holds a place in a row and gives up its width first; at least minWidth wide (when
 // given).
