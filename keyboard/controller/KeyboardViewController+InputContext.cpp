@@ -83,6 +83,9 @@ void KeyboardViewController::refreshInputTraits() {
 }
 
 bool KeyboardViewController::shouldAutoCapitalize() const {
+    // A field that wants no capitals of ours (a terminal) gets none.
+    if (textDocumentProxy()->autocapitalizationType() == host::AutocapitalizationType::None)
+        return false;
     auto before = textDocumentProxy()->documentContextBeforeInput();
     if (!before)
         return true;

@@ -56,4 +56,9 @@ ReturnKeyType DocumentProxy::returnKeyType() const {
     return document ? document->returnKeyType().value_or(ReturnKeyType::Default) : ReturnKeyType::Default;
 }
 
+AutocapitalizationType DocumentProxy::autocapitalizationType() const {
+    auto document = document_.lock();
+    return document ? document->autocapitalizationType() : AutocapitalizationType::Sentences;
+}
+
 } // namespace host

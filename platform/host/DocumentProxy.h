@@ -24,6 +24,7 @@ public:
     bool respondsTo(TextInputTrait trait) const override;
     KeyboardType keyboardType() const override;
     ReturnKeyType returnKeyType() const override;
+    AutocapitalizationType autocapitalizationType() const override;
 
 private:
     std::weak_ptr<TextDocument> document_;

@@ -173,6 +173,12 @@ void TextDocument::setReturnKeyType(std::optional<ReturnKeyType> type) {
     notify(DocumentChange::Phase::Did, DocumentChange::Kind::Traits, EditOrigin::Host);
 }
 
+void TextDocument::setAutocapitalizationType(AutocapitalizationType type) {
+    notify(DocumentChange::Phase::Will, DocumentChange::Kind::Traits, EditOrigin::Host);
+    autocapitalizationType_ = type;
+    notify(DocumentChange::Phase::Did, DocumentChange::Kind::Traits, EditOrigin::Host);
+}
+
 void TextDocument::setSecureTextEntry(bool secure) {
     notify(DocumentChange::Phase::Will, DocumentChange::Kind::Traits, EditOrigin::Host);
     secureTextEntry_ = secure;

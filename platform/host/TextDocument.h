@@ -84,9 +84,11 @@ public:
     std::optional<KeyboardType> keyboardType() const { return keyboardType_; }
     std::optional<ReturnKeyType> returnKeyType() const { return returnKeyType_; }
     bool isSecureTextEntry() const { return secureTextEntry_; }
+    AutocapitalizationType autocapitalizationType() const { return autocapitalizationType_; }
     void setKeyboardType(std::optional<KeyboardType> type);
     void setReturnKeyType(std::optional<ReturnKeyType> type);
     void setSecureTextEntry(bool secure);
+    void setAutocapitalizationType(AutocapitalizationType type);
 
     ObserverId addObserver(Observer observer);
     void removeObserver(ObserverId id);
@@ -109,6 +111,7 @@ private:
     std::optional<KeyboardType> keyboardType_ = KeyboardType::Default;
     std::optional<ReturnKeyType> returnKeyType_ = ReturnKeyType::Default;
     bool secureTextEntry_ = false;
+    AutocapitalizationType autocapitalizationType_ = AutocapitalizationType::Sentences;
     std::vector<std::pair<ObserverId, Observer>> observers_;
     ObserverId nextObserverId_ = 1;
 };

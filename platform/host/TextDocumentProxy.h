@@ -30,6 +30,9 @@ public:
     virtual bool respondsTo(TextInputTrait trait) const = 0;
     virtual KeyboardType keyboardType() const = 0;
     virtual ReturnKeyType returnKeyType() const = 0;
+    virtual AutocapitalizationType autocapitalizationType() const {
+        return AutocapitalizationType::Sentences;
+    }
 };
 
 } // namespace host

@@ -40,6 +40,10 @@ enum class ReturnKeyType {
     Continue,
 };
 
+// How the field wants its letters capitalised. The keyboard makes its automatic capitals only where this
+// is not None (a terminal, a user name); a field that says nothing gets Sentences.
+enum class AutocapitalizationType { None, Words, Sentences, AllCharacters };
+
 // The optional traits a document proxy may or may not answer.
 enum class TextInputTrait {
     KeyboardType,

@@ -200,6 +200,10 @@ void ClientMirror::apply(const ClientTextState& state, bool newField) {
     if (document_.isSecureTextEntry() != secure)
         document_.setSecureTextEntry(secure);
     autoCapitalization_ = wayland::allowsAutoCapitalization(state);
+    auto capitals =
+        autoCapitalization_ ? host::AutocapitalizationType::Sentences : host::AutocapitalizationType::None;
+    if (document_.autocapitalizationType() != capitals)
+        document_.setAutocapitalizationType(capitals);
     lineFeeds_ = acceptsLineFeeds(state);
     applying_ = false;
 }

@@ -55,6 +55,24 @@ TEST(InputContext, NumericFieldsOpenOnTheSymbolsPage) {
     }
 }
 
+// A terminal or a user-name field asks for no capitals: the first letter stays as typed.
+TEST(InputContext, AFieldWithoutAutocapitalizationGetsNoAutomaticCapitals) {
+    for (std::string before : {"", "Hello. "}) {
+        KeyboardFixture::Options options;
+        options.text = before;
+        KeyboardFixture kb(options);
+        kb.document->setAutocapitalizationType(host::AutocapitalizationType::None);
+        kb.tap("c");
+        kb.tap("d");
+        EXPECT_EQ(kb.text(), before + "cd");
+        kb.tap("space");
+        kb.document->setAutocapitalizationType(host::AutocapitalizationType::Sentences);
+        kb.hostSetsText(before + "cd. ");
+        kb.tap("k");
+        EXPECT_EQ(kb.text(), before + "cd. K") << "capitals again once the field asks for them";
+    }
+}
+
 TEST(InputContext, SensitiveInputRules) {
     struct Case {
         std::string text;

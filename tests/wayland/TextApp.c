@@ -1,7 +1,8 @@
 /* zk-text-app [--digits]: a one-field GTK 3 app for the on-screen keyboard's end-to-end test. It prints a
  * line on standard output when its field gets keyboard focus ("focus") and after every change of the
  * field's text ("text" and the text's code points in hex, so that the test compares them exactly). With
- * --digits the field asks for digits only (its input purpose). */
+ * --digits the field asks for digits only (its input purpose); without, it asks for capitals at the start
+ * of sentences (its input hints). */
 
 #include <stdio.h>
 #include <string.h>
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     GtkWidget* entry = gtk_entry_new();
     if (argc > 1 && strcmp(argv[1], "--digits") == 0)
         gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_DIGITS);
+    else
+        gtk_entry_set_input_hints(GTK_ENTRY(entry), GTK_INPUT_HINT_UPPERCASE_SENTENCES);
     gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
