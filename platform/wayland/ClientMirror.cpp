@@ -117,6 +117,15 @@ void ClientMirror::queue(OutgoingEdit edit) {
 void ClientMirror::send() {
     while (!outgoing_.empty()) {
         auto& next = outgoing_.front();
+        if (ownRecord_) {
+            // Keys only: nothing to wait for, and no state of the client will echo them.
+            if (next.key)
+                delegate_.pressKey(*next.key);
+            else
+                delegate_.typeText(next.text);
+            outgoing_.pop_front();
+            continue;
+        }
         if (next.key) {
             delegate_.pressKey(*next.key);
             ++unconfirmedKeys_;

@@ -12,10 +12,12 @@
 // states are held back (the last one kept) until one agrees with the document or kEchoTimeout passes.
 // Where the client sends no text (terminals), the document is the keyboard's own record of what it typed
 // since the field was activated; the client's states change only the field's traits, and ⌫ with nothing
-// left in the record still sends a BackSpace, since the user sees text the record never held.
+// left in the record still sends a BackSpace, since the user sees text the record never held. There
+// the text goes out as key presses too (typeText): such clients drop a committed string whose serial
+// their own state commits have overtaken, and keys keep their order with the BackSpaces by nature.
 //
 // Toolkits queue key events but apply committed strings at once, so an insertion that follows a key
-// waits until the client's text shows the key's effect (or kKeyConfirmation passes), or it would land
+// waits until the client's text shows the key's effect, or kKeyConfirmation passes, or it would land
 // before the key.
 //
 // Nothing here logs or keeps text beyond the document and the edits in flight.
@@ -49,6 +51,8 @@ public:
         virtual ~Delegate() = default;
         virtual void commitString(std::string_view text) = 0;
         virtual void pressKey(Key key) = 0;
+        // The text as key presses, one a code point.
+        virtual void typeText(std::string_view text) = 0;
         virtual void textWillChange() = 0;
         virtual void textDidChange() = 0;
     };

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <ostream>
 
 #include <poll.h>
@@ -21,6 +23,7 @@
 #include "platform/wayland/ClientMirror.h"
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/InputMethod.h"
+#include "platform/wayland/KeyboardPresence.h"
 #include "platform/wayland/KeyboardSurface.h"
 #include "platform/wayland/LoopWake.h"
 #include "platform/wayland/TouchInput.h"
@@ -30,6 +33,9 @@ namespace wayland {
 
 namespace {
 constexpr double kFallbackScreenWidth = 390, kFallbackScreenHeight = 844;
+// The hiding gesture: a slide down that starts in the keyboard's top strip (the suggestion bar) and goes
+// at least this far, mostly downwards.
+constexpr double kHideSlideStart = 44, kHideSlideDistance = 80;
 } // namespace
 
 // Ties the parts together: the input method's states go to the mirror and show or hide the keyboard,
@@ -48,8 +54,10 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     std::unique_ptr<KeyboardSurface> surface;
     std::unique_ptr<TouchInput> touches;
     LoopWake wake;
+    KeyboardPresence presence;
 
-    std::uint32_t shownActivation = 0; // the activation the keyboard appeared for
+    std::uint32_t shownActivation = 0;   // the activation the keyboard appeared for
+    std::optional<ui::Point> touchStart; // surface points
     bool redrawNeeded = true;
     bool drawnSinceShown = false; // "drawn" is announced once per appearance
     bool announceDrawn = false;
@@ -60,6 +68,8 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     bool scriptStarted = false;
     bool scriptFinished = false;
     std::unique_ptr<sim::ScriptRunner> runner;
+    // `pause SECONDS`: real time for the client, the keyboard's clock standing still.
+    std::optional<std::chrono::steady_clock::time_point> pausedUntil;
     int exitStatus = 0;
     bool stopping = false;
 
@@ -96,6 +106,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         else
             virtualKeyboard->tapReturn();
     }
+    void typeText(std::string_view text) override { virtualKeyboard->typeText(text); }
     void textWillChange() override {
         if (auto controller = host->controller()) {
             auto proxy = controller->textDocumentProxy();
@@ -112,22 +123,34 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     // TouchTarget: surface points are the keyboard's frame on the screen.
     bool acceptsTouches() const override {
-        return host && host->isKeyboardShown() && !(scriptStarted && !scriptFinished);
+        return host && host->isKeyboardShown() && presence.servesField() &&
+               !(scriptStarted && !scriptFinished);
     }
     ui::Point onScreen(ui::Point p) const { return {p.x, p.y + host->keyboardFrame().minY()}; }
     void touchDown(ui::Point p) override {
+        touchStart = p;
         host->touchDown(onScreen(p));
         redrawNeeded = true;
     }
     void touchMove(ui::Point p) override {
+        if (touchStart && touchStart->y <= kHideSlideStart && p.y - touchStart->y >= kHideSlideDistance &&
+            p.y - touchStart->y >= 2 * std::abs(p.x - touchStart->x)) {
+            touchStart.reset();
+            host->touchCancel();
+            if (presence.userHides() == KeyboardPresence::Change::Hide)
+                hideAll();
+            return;
+        }
         host->touchMove(onScreen(p));
         redrawNeeded = true;
     }
     void touchUp() override {
+        touchStart.reset();
         host->touchUp();
         redrawNeeded = true;
     }
     void touchCancel() override {
+        touchStart.reset();
         host->touchCancel();
         redrawNeeded = true;
     }
@@ -153,26 +176,30 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     void handleDone(const ClientTextState& state) {
         if (!host)
             return;
-        if (state.active) {
-            bool shown = host->isKeyboardShown();
-            if (shown && state.activation != shownActivation) {
-                // Another field took over without a deactivation in between: a new appearance.
-                hideKeyboard();
-                shown = false;
-            }
-            if (shown) {
-                mirror->clientDone(state);
-            } else {
+        if (!state.active)
+            mirror->end(); // nothing more goes out to a field that has gone
+        auto change = presence.clientDone(state, std::chrono::steady_clock::now());
+        if (change == KeyboardPresence::Change::Renew && host->isKeyboardShown())
+            hideKeyboard(); // another field took over: a new appearance, on the same surface
+        if (change == KeyboardPresence::Change::Show || change == KeyboardPresence::Change::Renew) {
+            if (state.activation != shownActivation || change == KeyboardPresence::Change::Renew)
                 mirror->begin(state);
-                shownActivation = state.activation;
-                host->appear();
-                showSurface();
-                say("shown");
-            }
-        } else if (host->isKeyboardShown()) {
-            hideKeyboard();
-            hideSurface();
+            else
+                mirror->clientDone(state);
+            shownActivation = state.activation;
+            virtualKeyboard->useStandardKeymap();
+            host->appear();
+            showSurface();
+            say("shown");
+        } else if (state.active) {
+            mirror->clientDone(state);
         }
+    }
+
+    void hideAll() {
+        if (host->isKeyboardShown())
+            hideKeyboard();
+        hideSurface();
     }
 
     // The keyboard's disappearance; its surface stays for a field that takes over at once.
@@ -254,8 +281,28 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             say("script finished");
             return;
         }
+        if (pausedUntil) {
+            if (std::chrono::steady_clock::now() < *pausedUntil)
+                return;
+            pausedUntil.reset();
+        }
         auto number = static_cast<int>(nextScriptLine + 1);
-        auto result = runner->runLine(scriptLines[nextScriptLine++], number);
+        const auto& line = scriptLines[nextScriptLine++];
+        if (auto pause = pauseIn(line)) {
+            if (*pause < 0) {
+                std::cerr << "script:" << number << ": pause needs a number of seconds from 0 to 60\n";
+                scriptFinished = true;
+                exitStatus = sim::ScriptRunner::BadLine;
+                say("script failed");
+                stopping = true;
+                return;
+            }
+            pausedUntil = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(*pause));
+            return;
+        }
+        auto result = runner->runLine(line, number);
         redrawNeeded = true;
         if (result != sim::ScriptRunner::Ok) {
             scriptFinished = true;
@@ -265,21 +312,46 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         }
     }
 
+    // The seconds of a `pause` line (negative when they are not a number from 0 to 60); nullopt for
+    // another command.
+    static std::optional<double> pauseIn(std::string_view line) {
+        constexpr std::string_view command = "pause";
+        auto start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line.substr(start, command.size()) != command)
+            return std::nullopt;
+        auto rest = line.substr(start + command.size());
+        if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
+            return std::nullopt;
+        std::string argument(rest);
+        char* end = nullptr;
+        double seconds = std::strtod(argument.c_str(), &end);
+        bool trailing = end && std::string_view(end).find_first_not_of(" \t\r") != std::string_view::npos;
+        if (end == argument.c_str() || trailing || !(seconds >= 0 && seconds <= 60))
+            return -1.0;
+        return seconds;
+    }
+
     // How long the loop may wait, in milliseconds (-1: until an event).
     int waitTimeout(bool scripted) const {
         int timeout = -1;
-        if (scripted && scriptStarted && !scriptFinished)
+        auto within = [&timeout](std::chrono::steady_clock::time_point deadline) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            int wait = static_cast<int>(std::max<long long>(0, left.count() + 1));
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        };
+        if (scripted && scriptStarted && !scriptFinished && !pausedUntil)
             return 0;
+        if (pausedUntil)
+            within(*pausedUntil);
         auto& queue = foundation::MainQueue::shared();
         if (!scripted)
             if (auto deadline = queue.nextDeadline())
                 timeout = static_cast<int>(std::ceil(std::max(0.0, *deadline - queue.now()) * 1000));
-        if (auto deadline = mirror->nextDeadline()) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                *deadline - std::chrono::steady_clock::now());
-            int wait = static_cast<int>(std::max<long long>(0, left.count() + 1));
-            timeout = timeout < 0 ? wait : std::min(timeout, wait);
-        }
+        if (auto deadline = mirror->nextDeadline())
+            within(*deadline);
+        if (auto deadline = presence.nextDeadline())
+            within(*deadline);
         return timeout;
     }
 };
@@ -369,6 +441,8 @@ int OnScreenKeyboard::run() {
             s.host->settle();
         s.syncScreen();
         s.mirror->tick();
+        if (s.presence.tick(std::chrono::steady_clock::now()) == KeyboardPresence::Change::Hide)
+            s.hideAll();
         s.stepScript();
         s.updateSurface();
 

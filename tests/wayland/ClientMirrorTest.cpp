@@ -22,13 +22,14 @@ protected:
     host::DocumentProxy keyboard{document};
     ClientMirror::Clock::time_point now{};
     ClientMirror mirror{*document, *this, [this] { return now; }};
-    std::vector<std::string> sent; // "commit TEXT", "BackSpace", "Return"
+    std::vector<std::string> sent; // "commit TEXT", "type TEXT", "BackSpace", "Return"
     int hostChanges = 0;
 
     void commitString(std::string_view text) override { sent.push_back("commit " + std::string(text)); }
     void pressKey(ClientMirror::Key key) override {
         sent.push_back(key == ClientMirror::Key::BackSpace ? "BackSpace" : "Return");
     }
+    void typeText(std::string_view text) override { sent.push_back("type " + std::string(text)); }
     void textWillChange() override {}
     void textDidChange() override { ++hostChanges; }
 
@@ -67,10 +68,8 @@ TEST_F(ClientMirrorTest, WithoutSurroundingTextTheRecordOutlivesTheClientsStates
     keyboard.insertText("d");
     keyboard.deleteBackward();
     keyboard.insertText("d");
-    EXPECT_EQ(sent, (std::vector<std::string>{"commit d", "commit d", "BackSpace"}))
-        << "the insertion waits behind the key";
-    wait(ClientMirror::kKeyConfirmation);
-    EXPECT_EQ(sent.back(), "commit d");
+    EXPECT_EQ(sent, (std::vector<std::string>{"type d", "type d", "BackSpace", "type d"}))
+        << "keys, in order";
 
     // The client's states go on arriving, without text, well past every timeout.
     for (int i = 0; i < 3; ++i) {
@@ -89,30 +88,30 @@ TEST_F(ClientMirrorTest, WithoutSurroundingTextTheRecordOutlivesTheClientsStates
     EXPECT_EQ(document->text(), "");
 }
 
-// A candidate tap deletes the composed word and inserts the candidate: as keys and a commit, in that
-// order at the client, whether or not the client confirms the keys.
+// A candidate tap deletes the composed word and inserts the candidate: as keys and text, in that order
+// at the client. A client with text shows the deletions before the candidate goes; a terminal gets keys
+// alone, which keep their order.
 TEST_F(ClientMirrorTest, ACandidateReplacesTheComposedWordAfterItsBackSpaces) {
-    struct Case {
-        const char* name;
-        bool reportsText;
-    };
-    for (auto c : {Case{"terminal", false}, Case{"editor", true}}) {
-        SCOPED_TRACE(c.name);
-        sent.clear();
-        mirror.begin(c.reportsText ? editor("Ka") : terminal());
-        if (!c.reportsText)
-            document->setText("Ka", host::EditOrigin::Host);
-        keyboard.deleteBackward();
-        keyboard.deleteBackward();
-        keyboard.insertText("kàla ");
-        EXPECT_EQ(sent, (std::vector<std::string>{"BackSpace", "BackSpace"}));
-        if (c.reportsText)
-            mirror.clientDone(editor("")); // the client shows both deletions
-        else
-            wait(ClientMirror::kKeyConfirmation);
-        EXPECT_EQ(sent, (std::vector<std::string>{"BackSpace", "BackSpace", "commit kàla "}));
-        EXPECT_EQ(document->text(), "kàla ");
-    }
+    mirror.begin(editor("Ka"));
+    keyboard.deleteBackward();
+    keyboard.deleteBackward();
+    keyboard.insertText("kàla ");
+    EXPECT_EQ(sent, (std::vector<std::string>{"BackSpace", "BackSpace"}));
+    mirror.clientDone(editor("K")); // one of two
+    EXPECT_EQ(sent.size(), 2u);
+    mirror.clientDone(editor(""));
+    EXPECT_EQ(sent, (std::vector<std::string>{"BackSpace", "BackSpace", "commit kàla "}));
+    EXPECT_EQ(document->text(), "kàla ");
+
+    sent.clear();
+    mirror.begin(terminal());
+    keyboard.insertText("k");
+    keyboard.insertText("a");
+    keyboard.deleteBackward();
+    keyboard.deleteBackward();
+    keyboard.insertText("kàla ");
+    EXPECT_EQ(sent, (std::vector<std::string>{"type k", "type a", "BackSpace", "BackSpace", "type kàla "}));
+    EXPECT_EQ(mirror.nextDeadline(), std::nullopt) << "nothing waits";
 }
 
 // Where the client reports its text, its text wins, but a state that predates the keyboard's edit must

@@ -53,7 +53,8 @@ CONF
 
 fail() {
   echo "FAIL: $*"
-  for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log; do
+  for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log \
+    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err; do
     [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
   exit 1
@@ -164,5 +165,75 @@ if [ -n "$pointer_tap" ]; then
   echo "hold 288 762 1200 -48 -60" >&5
   wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not hold"
   wait_line 10 "$work/app3.log" "text 0254 0303 0301" 10 || fail "a long press with the pointer did not type ɔ̃́"
+  # A slide down from the suggestion bar hides the keyboard while the field keeps its focus; a tap in the
+  # field (its centre is 86 points down the app's window) brings it back.
+  height=$(sed -n 's/^height: //p' "$work/osk.log")
+  top=$((844 - ${height%.*}))
+  echo "hold 195 $((top + 20)) 100 0 120" >&5
+  wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not slide"
+  wait_line 9 "$work/osk3.log" "zerapi-osk: hidden" 10 || fail "a slide down from the suggestion bar did not hide the keyboard"
+  echo "click 195 86" >&5
+  wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not click"
+  wait_line 9 "$work/osk3.log" "zerapi-osk: shown" 10 || fail "a tap in the field did not bring the keyboard back"
 fi
-echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}, the digits app \"42\"${pointer_tap:+, a long press ɔ̃́}; screenshot $work/wayland-osk.png"
+# Ends the last N programs started.
+stop_last() {
+  kill "${pids[@]: -$1}" 2>/dev/null || true
+  wait "${pids[@]: -$1}" 2>/dev/null || true
+}
+
+# Starts a zerapi-osk running SCRIPT with its status lines on file descriptor FD (a fifo NAME.out), logged
+# to NAME.log; waits until it is ready.
+start_keyboard() {
+  local name=$1 fd=$2 script=$3
+  mkfifo "$runtime/$name.out"
+  eval "exec $fd<>\"\$runtime/$name.out\""
+  "$osk" --script "$script" --defaults-dir "$work/defaults" >&"$fd" 2>"$work/$name.err" &
+  pids+=($!)
+  wait_line "$fd" "$work/$name.log" "zerapi-osk: ready" 10 || fail "zerapi-osk ($name) did not get ready"
+}
+
+# Waits at most $2 seconds for file $1 to hold a line.
+wait_file() {
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+others=""
+# foot: a terminal that sends no text around its cursor, with a shell's line reader; ↵ ends the line.
+if command -v foot >/dev/null; then
+  stop_last 2
+  start_keyboard osk-foot 11 "$(dirname "$script")/foot.zks"
+  foot --config=/dev/null sh -c 'IFS= read -r line; printf "%s\n" "$line" >"$1.part"; mv "$1.part" "$1"' \
+    sh "$work/foot.line" >"$work/foot.log" 2>&1 &
+  pids+=($!)
+  wait_line 11 "$work/osk-foot.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script in foot did not finish"
+  wait_file "$work/foot.line" 10 || fail "foot's shell line did not end"
+  [ "$(cat "$work/foot.line")" = "cd Kelo " ] || fail "foot's shell line was \"$(cat "$work/foot.line")\", not \"cd Kelo \""
+  others+=", foot \"cd Kelo \""
+else
+  echo "foot is not installed: the terminal's part is left out (scripts/install-deps installs it)"
+fi
+
+# zenity's entry: a single-line GTK field, which ↵ submits.
+if command -v zenity >/dev/null; then
+  stop_last 2
+  start_keyboard osk-entry 12 "$(dirname "$script")/entry.zks"
+  zenity --entry --text=Zerapi >"$work/zenity.out" 2>"$work/zenity.err" &
+  zenity_pid=$!
+  pids+=($zenity_pid)
+  wait_line 12 "$work/osk-entry.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script in zenity did not finish"
+  for _ in $(seq 100); do kill -0 "$zenity_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$zenity_pid" 2>/dev/null && fail "↵ did not submit zenity's entry"
+  wait "$zenity_pid" || fail "zenity's dialog was not accepted"
+  [ "$(cat "$work/zenity.out")" = "dɛ" ] || fail "zenity printed \"$(cat "$work/zenity.out")\", not \"dɛ\""
+  others+=", zenity \"dɛ\" submitted with ↵"
+else
+  echo "zenity is not installed: the single-line entry's part is left out (scripts/install-deps installs it)"
+fi
+
+echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}, the digits app \"42\"${pointer_tap:+, a long press ɔ̃́, hidden by a slide and back with a tap}$others; screenshot $work/wayland-osk.png"

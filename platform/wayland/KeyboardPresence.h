@@ -1,0 +1,48 @@
+#pragma once
+
+// When the keyboard is on screen, decided from the client's states and the user's own hiding.
+//
+// A field's activation shows it; a new activation while shown is a new field (the keyboard appears anew
+// for it). A deactivation hides it only after kHideDelay: the press that moved the focus (on a dialog's
+// button, say) must find the button where it was when it is lifted, and the windows grow back only once
+// the keyboard's zone goes; an activation within the delay keeps the keyboard up. The user may hide the
+// keyboard while the field keeps its focus; the field's next state (a tap in it commits one, as does
+// any change) or a new activation brings it back.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "platform/wayland/ProtocolText.h"
+
+namespace wayland {
+
+class KeyboardPresence {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kHideDelay{600};
+
+    enum class Change {
+        None,
+        Show,  // the keyboard appears for the field
+        Renew, // it disappears and appears again for a new field
+        Hide,  // it goes
+    };
+
+    Change clientDone(const ClientTextState& state, Clock::time_point now);
+    Change tick(Clock::time_point now);
+    // The user's gesture: answers Hide when the keyboard served a field.
+    Change userHides();
+
+    bool isShown() const { return shown_; }
+    // Shown for a field that still has the focus (not on its way out).
+    bool servesField() const { return shown_ && !hideAt_; }
+    std::optional<Clock::time_point> nextDeadline() const { return hideAt_; }
+
+private:
+    bool shown_ = false;
+    std::uint32_t activation_ = 0;
+    std::optional<Clock::time_point> hideAt_;
+};
+
+} // namespace wayland
