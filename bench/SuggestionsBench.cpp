@@ -3,7 +3,8 @@
 // Targets at 100 000 records: every query's median at most 5 ms and at least 10 times faster than the
 // literal algorithm (the Reference benchmarks, run in the same process on the same data); decoding the
 // file at most 60 ms; the resident memory the loaded lexicon adds at most 20 MB (LexiconMemory's
-// added_MiB counter). Run with
+// added_MiB counter). With plain letters finding toned words (SearchTones against ReferenceTones):
+// every one- to four-letter query at most 1 ms and at least 100 times faster. Run with
 //   build/bin/bench_suggestions --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -65,6 +66,37 @@ const std::vector<std::string>& queries() {
         return q;
     }();
     return list;
+}
+
+// With plain letters finding toned words: the same kinds of query plus the ones that need the folded
+// rounds (plain letters typed for a word with marks, an open vowel, a query with marks of its own).
+const std::vector<std::string>& tonesQueries() {
+    static const std::vector<std::string> list = {
+        "a", "ka", queries()[2], "xqj", suggestions::reference::fold(queries()[2], true), "\u0254", "oba"};
+    return list;
+}
+
+void BM_SearchTones(benchmark::State& state) {
+    const Data& d = data(static_cast<std::size_t>(state.range(0)));
+    const std::string& q = tonesQueries()[static_cast<std::size_t>(state.range(1))];
+    d.lexicon->search(q, 20, true); // the folded copies are made by the first search that needs them
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        auto result = d.lexicon->search(q, 20, true);
+        hits = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetLabel("q=\"" + q + "\" hits=" + std::to_string(hits));
+}
+
+void BM_ReferenceTones(benchmark::State& state) {
+    const Data& d = data(static_cast<std::size_t>(state.range(0)));
+    const std::string& q = tonesQueries()[static_cast<std::size_t>(state.range(1))];
+    for (auto _ : state) {
+        auto result = suggestions::reference::search(d.entries, q, 20, true);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetLabel("q=\"" + q + "\"");
 }
 
 void BM_Search(benchmark::State& state) {
@@ -132,6 +164,18 @@ void BM_Load(benchmark::State& state) {
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 
+// Reading and decoding the file, then the first search that reads toned words from plain letters (it
+// makes the folded copies of the lexicon).
+void BM_LoadAndFirstTonesSearch(benchmark::State& state) {
+    const auto path = lexiconFile(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const auto bytes = foundation::readWholeFile(path);
+        auto lexicon = suggestions::decodeLexicon(*bytes);
+        auto result = lexicon->search("oba", 20, true);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 double residentBytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
@@ -175,5 +219,11 @@ BENCHMARK(BM_Reference)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2);
+BENCHMARK(BM_LoadAndFirstTonesSearch)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTones)->ArgsProduct({{100000}, {0, 1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceTones)
+    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

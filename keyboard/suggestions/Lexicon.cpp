@@ -228,10 +228,19 @@ bool changesWhenLowercased(std::string_view s) {
     return false;
 }
 
+// Which byte values (modulo 32) and which pairs of neighbouring bytes (hashed to 32 values) occur in s:
+// a text that begins with or contains another has every bit of the other's mask.
 std::uint64_t byteMask(std::string_view s) {
     std::uint64_t mask = 0;
-    for (char c : s) {
-        mask |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    unsigned previous = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned byte = static_cast<unsigned char>(s[i]);
+        mask |= std::uint64_t{1} << (byte & 31);
+        if (i > 0) {
+            const std::uint32_t pair = (previous << 8 | byte) * 0x9E3779B1u;
+            mask |= std::uint64_t{1} << (32 + (pair >> 27));
+        }
+        previous = byte;
     }
     return mask;
 }
@@ -262,6 +271,57 @@ Lexicon::Lexicon(const std::vector<LexiconEntry>& entries) {
         add(entry.z, entry.e,
             entry.t ? std::optional<std::string_view>(*entry.t) : std::optional<std::string_view>());
     }
+    index();
+}
+
+std::uint32_t Lexicon::leadingBytes(std::uint32_t side) const {
+    const Record& r = records_[side >> 1];
+    const std::string_view d = text((side & 1) != 0 ? r.eSide.decomposed : r.zSide.decomposed);
+    const auto byte = [&d](std::size_t i) { return i < d.size() ? static_cast<unsigned char>(d[i]) : 0u; };
+    return byte(0) << 8 | byte(1);
+}
+
+void Lexicon::index() {
+    // A counting sort on the first two bytes.
+    std::vector<std::uint32_t> starts(65537, 0);
+    std::vector<std::uint32_t> keys;
+    keys.reserve(2 * records_.size());
+    slowRecords_.clear();
+    for (std::uint32_t i = 0; i < records_.size(); ++i) {
+        if (records_[i].slow) {
+            slowRecords_.push_back(i);
+            continue;
+        }
+        for (const std::uint32_t side : {i << 1, i << 1 | 1}) {
+            keys.push_back(leadingBytes(side));
+            ++starts[keys.back() + 1];
+        }
+    }
+    for (std::size_t k = 1; k < starts.size(); ++k) {
+        starts[k] += starts[k - 1];
+    }
+    prefixOrder_.assign(keys.size(), 0);
+    std::size_t next = 0;
+    for (std::uint32_t i = 0; i < records_.size(); ++i) {
+        if (records_[i].slow) {
+            continue;
+        }
+        for (const std::uint32_t side : {i << 1, i << 1 | 1}) {
+            prefixOrder_[starts[keys[next++]]++] = side;
+        }
+    }
+    slowRecords_.shrink_to_fit();
+}
+
+std::pair<std::size_t, std::size_t> Lexicon::prefixRange(std::string_view d) const {
+    const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(d[0])) << 8;
+    const std::uint32_t low = d.size() >= 2 ? first | static_cast<unsigned char>(d[1]) : first;
+    const std::uint32_t high = d.size() >= 2 ? low + 1 : first + 256;
+    auto below = [this](std::uint32_t side, std::uint32_t key) { return leadingBytes(side) < key; };
+    const auto from = std::lower_bound(prefixOrder_.begin(), prefixOrder_.end(), low, below);
+    const auto to = std::lower_bound(from, prefixOrder_.end(), high, below);
+    return {static_cast<std::size_t>(from - prefixOrder_.begin()),
+            static_cast<std::size_t>(to - prefixOrder_.begin())};
 }
 
 std::shared_ptr<const Lexicon> Lexicon::empty() {
@@ -300,7 +360,8 @@ std::vector<LexiconEntry> Lexicon::entries() const {
 
 std::size_t Lexicon::memoryFootprint() const {
     return sizeof(*this) + arena_.size() + tables_.capacity() * sizeof(std::uint32_t) +
-           records_.capacity() * sizeof(Record);
+           records_.capacity() * sizeof(Record) + masks_.capacity() * sizeof(std::uint64_t) +
+           (prefixOrder_.capacity() + slowRecords_.capacity()) * sizeof(std::uint32_t);
 }
 
 Lexicon::Text Lexicon::store(std::string_view s) {
@@ -328,8 +389,9 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.tagIsS = t && *t == "s";
     r.zSide = makeSide(z, r.z);
     r.eSide = makeSide(e, r.e);
-    r.zSide.bytes = byteMask(text(r.zSide.decomposed));
-    r.eSide.bytes = byteMask(text(r.eSide.decomposed));
+    r.slow = r.zSide.slow || r.eSide.slow;
+    masks_.push_back(r.zSide.slow ? ~std::uint64_t{0} : byteMask(text(r.zSide.decomposed)));
+    masks_.push_back(r.eSide.slow ? ~std::uint64_t{0} : byteMask(text(r.eSide.decomposed)));
     if (r.zSide.lower.offset == r.z.offset) {
         r.zCharacters = r.zSide.characters;
     } else {
@@ -608,8 +670,8 @@ void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner,
     }
     // Matching compares bytes of the decompositions, so a side lacking a byte of the query's
     // decomposition matches neither way. Texts matched directly compare otherwise: no shortcut there.
-    auto mayMatch = [&query](const Side& side) {
-        return side.slow || query.slow || (side.bytes & query.bytes) == query.bytes;
+    auto mayMatch = [&query, this](std::size_t side) {
+        return query.slow || (masks_[side] & query.bytes) == query.bytes;
     };
 
     // Ranked by score, then by the length of z as stored, then by lexicon order: the order a stable
@@ -658,39 +720,91 @@ void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner,
             return false;
         };
 
-        for (std::size_t i = 0; i < records_.size(); ++i) {
+        // Decides record i by the four kinds in order; prefixes false when it is known not to be a
+        // prefix hit.
+        auto examine = [&](std::size_t i, bool prefixes) {
             const Record& r = records_[i];
             const auto index = static_cast<std::uint32_t>(i);
-            const bool zerapiMay = mayMatch(r.zSide);
-            const bool englishMay = mayMatch(r.eSide);
+            const bool zerapiMay = mayMatch(2 * i);
+            const bool englishMay = mayMatch(2 * i + 1);
             if (!zerapiMay && !englishMay) {
-                continue;
+                return;
             }
             const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
-            if (zerapiMay && prefixMatches(r.zSide, query)) {
+            if (prefixes && zerapiMay && prefixMatches(r.zSide, query)) {
                 const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
                 offer({r.tagWeight + length, r.zCharacters, index, true});
-                continue;
+                return;
             }
-            if (englishMay && prefixMatches(r.eSide, query)) {
+            if (prefixes && englishMay && prefixMatches(r.eSide, query)) {
                 const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
                 offer({r.tagWeight + 1 + length, r.zCharacters, index, false});
-                continue;
+                return;
             }
             if (!substringCanEnter(zerapiSubstringBase)) {
-                continue;
+                return;
             }
             if (zerapiMay) {
                 if (auto position = substringPosition(r.zSide, query)) {
                     offer({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty,
                            r.zCharacters, index, true});
-                    continue;
+                    return;
                 }
             }
             if (englishMay) {
                 if (auto position = substringPosition(r.eSide, query)) {
                     offer({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty,
                            r.zCharacters, index, false});
+                }
+            }
+        };
+
+        if (query.slow || query.decomposed.empty()) {
+            for (std::size_t i = 0; i < records_.size(); ++i) {
+                examine(i, true);
+            }
+        } else {
+            // The prefix hits first, from the stretch of sides that begin with the query's first
+            // bytes (and the few records matched directly); a record both of whose sides begin so is
+            // decided by its Zerapi side.
+            const auto [from, to] = prefixRange(query.decomposed);
+            for (std::size_t k = from; k < to; ++k) {
+                const std::uint32_t side = prefixOrder_[k];
+                const std::size_t i = side >> 1;
+                const Record& r = records_[i];
+                if ((side & 1) == 0) {
+                    if (prefixMatches(r.zSide, query)) {
+                        const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
+                        offer({r.tagWeight + length, r.zCharacters, static_cast<std::uint32_t>(i), true});
+                    }
+                } else if (!(mayMatch(2 * i) && prefixMatches(r.zSide, query)) &&
+                           prefixMatches(r.eSide, query)) {
+                    const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
+                    offer({r.tagWeight + 1 + length, r.zCharacters, static_cast<std::uint32_t>(i), false});
+                }
+            }
+            std::vector<std::uint32_t> prefixHits;
+            for (const std::uint32_t i : slowRecords_) {
+                const std::size_t before = best.size();
+                examine(i, true);
+                if (best.size() > before || dropped) {
+                    prefixHits.push_back(i);
+                }
+            }
+            // Substring hits only if there is still room: every prefix hit is then among the kept.
+            if (best.size() < keep) {
+                for (const Hit& hit : best) {
+                    prefixHits.push_back(hit.index);
+                }
+                std::sort(prefixHits.begin(), prefixHits.end());
+                for (std::size_t i = 0; i < records_.size(); ++i) {
+                    if (!mayMatch(2 * i) && !mayMatch(2 * i + 1)) {
+                        continue;
+                    }
+                    if (!std::binary_search(prefixHits.begin(), prefixHits.end(),
+                                            static_cast<std::uint32_t>(i))) {
+                        examine(i, false);
+                    }
                 }
             }
         }
@@ -751,6 +865,7 @@ const Lexicon& Lexicon::folded(Fold how) const {
         for (const Fold f : {Fold::marks, Fold::marksAndLetters}) {
             auto copy = std::make_unique<Lexicon>();
             copy->records_.reserve(records_.size());
+            copy->masks_.reserve(masks_.size());
             copy->arena_.reserve(arena_.size());
             for (std::size_t i = 0; i < records_.size(); ++i) {
                 copy->add(fold(z(i), f), fold(e(i), f), t(i));
@@ -758,6 +873,7 @@ const Lexicon& Lexicon::folded(Fold how) const {
                 copy->records_.back().zCharacters = records_[i].zCharacters;
             }
             copy->tables_.shrink_to_fit();
+            copy->index();
             folded_[static_cast<int>(f) - 1] = std::move(copy);
         }
     });
@@ -769,6 +885,7 @@ Lexicon::Builder::Builder()
 
 void Lexicon::Builder::reserve(std::size_t records, std::size_t textBytes) {
     lexicon_->records_.reserve(records);
+    lexicon_->masks_.reserve(2 * records);
     lexicon_->arena_.reserve(textBytes);
     lexicon_->tables_.reserve(records * 4);
 }
@@ -782,6 +899,8 @@ std::shared_ptr<const Lexicon> Lexicon::Builder::build() && {
     // would copy every text once more.
     lexicon_->tables_.shrink_to_fit();
     lexicon_->records_.shrink_to_fit();
+    lexicon_->masks_.shrink_to_fit();
+    lexicon_->index();
     return std::move(lexicon_);
 }
 

@@ -84,9 +84,6 @@ private:
         std::uint32_t segments = none;
         std::uint32_t characters = 0; // grapheme clusters in `lower`
         bool slow = false;            // text the shortcuts do not cover (malformed UTF-8): matched directly
-        // Which byte values (modulo 64) occur in `decomposed`: a text lacking one of the query's cannot
-        // begin with it or contain it.
-        std::uint64_t bytes = ~std::uint64_t{0};
     };
 
     struct Record {
@@ -94,6 +91,7 @@ private:
         bool hasTag = false;
         std::uint8_t tagWeight = 0;
         bool tagIsS = false;
+        bool slow = false;             // either side is matched directly
         std::uint32_t zCharacters = 0; // grapheme clusters in z as stored (the tie-break)
         Side zSide, eSide;
     };
@@ -105,6 +103,12 @@ private:
     void add(std::string_view z, std::string_view e, std::optional<std::string_view> t);
     Side makeSide(std::string_view original, Text originalText);
     std::uint32_t storeTable(const std::vector<std::uint32_t>& values);
+    // Sorts the sides into prefixOrder_ once every record is added.
+    void index();
+    // The part of prefixOrder_ whose texts begin with the first two bytes of d (the first one if that
+    // is all there is).
+    std::pair<std::size_t, std::size_t> prefixRange(std::string_view d) const;
+    std::uint32_t leadingBytes(std::uint32_t side) const;
 
     // Appends the hits for q to result, best first, until it holds max; a pair whose key is in seen is
     // skipped. Entries, keys and the length tie-break come from owner, whose records this lexicon
@@ -119,6 +123,14 @@ private:
     std::string arena_;
     std::vector<std::uint32_t> tables_;
     std::vector<Record> records_;
+    // Which bytes and pairs of bytes occur in the decomposition of each record's Zerapi and English side,
+    // in that order (all, for a side matched directly): a text lacking one of the query's cannot begin
+    // with it or contain it. Kept apart from the records so that a scan reads little.
+    std::vector<std::uint64_t> masks_;
+    // The sides (record << 1, plus 1 for English) of the records with no side matched directly, ordered
+    // by the first two bytes of their decomposition: the prefix hits of a query lie in one stretch.
+    std::vector<std::uint32_t> prefixOrder_;
+    std::vector<std::uint32_t> slowRecords_;
 
     // The folded copies (marks, then marks and letters), made once when a search first needs them.
     mutable std::once_flag foldedOnce_;
