@@ -1,8 +1,8 @@
 // Resident memory of a keyboard process: the controller shown and laid out, its lexicon loaded, a word
 // typed and its suggestions shown. Each measurement runs in a fresh child process (forked before
 // anything else is loaded), so the figures are those of a process holding one keyboard and nothing else
-// of the benchmark. Targets: the shipped lexicon <= 30 MB, a 100 000-record lexicon <= 50 MB (counter
-// rss_MB; peak_MB is the high-water mark, including the decoding).
+// of the benchmark. Targets: the shipped lexicon <= 30 MB; a 100 000-record lexicon <= 35 MB once loaded
+// (counter rss_MB) and <= 40 MB at the peak of loading (peak_MB, the high-water mark).
 // Run with
 //   build/bin/bench_keyboard_memory
 
@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/KeyboardBenchHost.h"
+#include "keyboard/suggestions/LexiconCache.h"
+#include "keyboard/suggestions/LexiconDecoder.h"
 #include "tests/suggestions/LexiconGenerator.h"
 
 namespace {
@@ -61,13 +63,19 @@ template <typename Work> bool inChild(Work work, double figures[2]) {
     return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void measureKeyboard(const std::optional<fs::path>& lexicon, double out[2]) {
+void measureKeyboard(const std::optional<fs::path>& lexicon, bool plainLettersFindTones, double out[2]) {
     const fs::path folder = keyboard::bench::useBundle(lexicon);
+    if (lexicon && fs::exists(suggestions::lexiconCachePath(*lexicon)))
+        fs::create_symlink(suggestions::lexiconCachePath(*lexicon),
+                           suggestions::lexiconCachePath(folder / "resources" / "suggestions.json"));
     {
         keyboard::bench::Host kb;
+        kb.controller->preferences.plainLettersFindTones = plainLettersFindTones;
         kb.settle(); // the lexicon is loaded
         kb.tap("k");
         kb.tap("a");
+        if (plainLettersFindTones)
+            kb.tap("q"); // no exact hit for "kaq": the folded rounds are searched
         kb.clock->advance(0.2);
         kb.settle(); // suggestions shown
         const auto [rss, peak] = residentMegabytes();
@@ -80,10 +88,12 @@ void measureKeyboard(const std::optional<fs::path>& lexicon, double out[2]) {
     fs::remove_all(folder, ignored); // the child ends with _exit: no static cleanup runs
 }
 
-void report(benchmark::State& state, const std::optional<fs::path>& lexicon) {
+void report(benchmark::State& state, const std::optional<fs::path>& lexicon,
+            bool plainLettersFindTones = false) {
     double figures[2] = {0, 0};
     for (auto _ : state) {
-        if (!inChild([&](double out[2]) { measureKeyboard(lexicon, out); }, figures) || figures[0] < 0) {
+        if (!inChild([&](double out[2]) { measureKeyboard(lexicon, plainLettersFindTones, out); }, figures) ||
+            figures[0] < 0) {
             state.SkipWithError("the measuring process failed or loaded no lexicon");
             return;
         }
@@ -97,9 +107,12 @@ void ShippedLexicon(benchmark::State& state) {
 }
 BENCHMARK(ShippedLexicon)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// range(0): 0 the JSON file alone, 1 with its compiled cache beside it; range(1): plain letters find
+// toned words (the folded copies of the lexicon are made by the first search).
 void Lexicon100k(benchmark::State& state) {
     const fs::path file =
         fs::temp_directory_path() / ("zk-bench-lexicon-" + std::to_string(::getpid()) + ".json");
+    const bool compiled = state.range(0) != 0;
     double unused[2];
     // Generated in a child of its own, so that none of the generator's memory reaches the measured one.
     inChild(
@@ -112,13 +125,17 @@ void Lexicon100k(benchmark::State& state) {
                 entries.push_back(std::move(record));
             }
             std::ofstream(file) << nlohmann::json{{"entries", entries}}.dump();
+            std::string error;
+            if (compiled)
+                suggestions::writeLexiconCache(*suggestions::decodeLexiconFile(file), file, &error);
         },
         unused);
-    report(state, file);
+    report(state, file, state.range(1) != 0);
     std::error_code ignored;
     fs::remove(file, ignored);
+    fs::remove(suggestions::lexiconCachePath(file), ignored);
 }
-BENCHMARK(Lexicon100k)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lexicon100k)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

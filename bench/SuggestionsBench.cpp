@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keyboard/suggestions/Lexicon.h"
+#include "keyboard/suggestions/LexiconCache.h"
 #include "keyboard/suggestions/LexiconDecoder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
@@ -164,6 +165,25 @@ void BM_Load(benchmark::State& state) {
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 
+// Reading the file's compiled cache (written once beforehand), as the keyboard's load does when the
+// cache beside the file is up to date: the size and hash of the file are checked on every load.
+void BM_LoadCompiled(benchmark::State& state) {
+    const auto path = lexiconFile(static_cast<std::size_t>(state.range(0)));
+    std::string error;
+    if (!suggestions::writeLexiconCache(*suggestions::decodeLexiconFile(path), path, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::size_t records = 0;
+    for (auto _ : state) {
+        auto lexicon = suggestions::decodeLexiconFile(path);
+        records = lexicon->size();
+        benchmark::DoNotOptimize(lexicon);
+    }
+    std::filesystem::remove(suggestions::lexiconCachePath(path));
+    state.counters["records"] = static_cast<double>(records);
+}
+
 // Reading and decoding the file, then the first search that reads toned words from plain letters (it
 // makes the folded copies of the lexicon).
 void BM_LoadAndFirstTonesSearch(benchmark::State& state) {
@@ -219,6 +239,7 @@ BENCHMARK(BM_Reference)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2);
+BENCHMARK(BM_LoadCompiled)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndFirstTonesSearch)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTones)->ArgsProduct({{100000}, {0, 1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceTones)

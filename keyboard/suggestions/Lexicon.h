@@ -65,6 +65,8 @@ public:
     std::size_t memoryFootprint() const;
 
 private:
+    friend struct LexiconCacheAccess;
+
     struct Text {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;

@@ -1,5 +1,7 @@
 #include "keyboard/suggestions/LexiconDecoder.h"
 
+#include "keyboard/suggestions/LexiconCache.h"
+
 #include <array>
 #include <vector>
 
@@ -300,6 +302,9 @@ std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json) {
 }
 
 std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file) {
+    if (CacheReading cached = readLexiconCache(file); cached.lexicon) {
+        return cached.lexicon;
+    }
     dom::parser parser;
     dom::element root;
     std::size_t textBytes = 0;

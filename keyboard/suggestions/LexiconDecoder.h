@@ -37,7 +37,8 @@ struct DecodedLexicon {
 // The keyboard's decoder: the records in file order, or an empty lexicon.
 std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json);
 
-// The same for a file (an unreadable one gives an empty lexicon). The file's bytes are read once into the
+// The same for a file (an unreadable one gives an empty lexicon), from its compiled cache when that is
+// up to date (LexiconCache.h). Otherwise the file's bytes are read once into the
 // parser's padded buffer and released before the lexicon is built, which keeps the peak memory of a
 // large word list down.
 std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file);

@@ -6,8 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "keyboard/suggestions/LexiconCache.h"
 #include "keyboard/suggestions/LexiconDecoder.h"
 #include "platform/foundation/Bundle.h"
+#include "tests/suggestions/LexiconGenerator.h"
 
 namespace lexicontool {
 namespace {
@@ -182,6 +188,93 @@ TEST_F(LexiconTool, StatsCountsWordsDifferingOnlyInTonesAndGlossesOfSeveralWords
         << result.out;
     EXPECT_NE(result.out.find("glosses: 3 English glosses map to several Zerapi words\n"), std::string::npos)
         << result.out;
+}
+
+// A generated lexicon as the file the keyboard reads.
+std::string lexiconJson(const std::vector<suggestions::LexiconEntry>& entries) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const suggestions::LexiconEntry& entry : entries) {
+        nlohmann::json record = {{"z", entry.z}, {"e", entry.e}};
+        if (entry.t) {
+            record["t"] = *entry.t;
+        }
+        list.push_back(std::move(record));
+    }
+    return nlohmann::json{{"entries", list}}.dump();
+}
+
+TEST_F(LexiconTool, CompileWritesACacheTheKeyboardReadsWhileTheFileIsUnchanged) {
+    const auto entries = suggestions::testing::generateLexicon({.records = 300, .seed = 3, .stress = true});
+    const std::string file = write("words.json", lexiconJson(entries));
+    EXPECT_EQ(run({"check", file}).out, file + ": loads, 300 records\n")
+        << "no cache yet: nothing said of one";
+    Outcome compiled = run({"compile", file});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.out, file + ".cache: written, 300 records\n");
+    EXPECT_EQ(run({"check", file}).out, file + ": loads, 300 records\n" + file + ".cache: up to date\n");
+
+    const auto cached = suggestions::readLexiconCache(file);
+    ASSERT_EQ(cached.state, suggestions::CacheReading::State::upToDate) << cached.reason;
+    const suggestions::Lexicon direct(entries);
+    const auto loaded = suggestions::decodeLexiconFile(file);
+    EXPECT_EQ(loaded->entries(), entries);
+    for (const char* q : {"a", "ka", "\u0254", "\u00e1", "lamp", "x"}) {
+        for (const bool tones : {false, true}) {
+            EXPECT_EQ(loaded->search(q, 20, tones), direct.search(q, 20, tones)) << q << " " << tones;
+            EXPECT_EQ(cached.lexicon->search(q, 20, tones), direct.search(q, 20, tones)) << q << " " << tones;
+        }
+    }
+    EXPECT_EQ(run({"compile", write("bad.json", "[]")}).status, 1);
+    EXPECT_FALSE(fs::exists(folder_ / "bad.json.cache"));
+}
+
+TEST_F(LexiconTool, AStaleOrDamagedCacheIsIgnoredAndCheckSaysSo) {
+    const std::string original =
+        R"({"entries": [{"z": "kelo", "e": "lamp"}, {"z": "k\u00fam\u00e1", "e": "mother"}]})";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& json, const std::string& cache)> spoil;
+        int checkStatus;
+        const char* said;
+    };
+    auto edit = [](const std::string& path, const std::function<void(std::string&)>& change) {
+        std::string bytes = *foundation::readWholeFile(path);
+        change(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const Case cases[] = {
+        {"the lexicon changed",
+         [&](const std::string& json, const std::string&) {
+             edit(json, [](std::string& b) { b.replace(b.find("lamp"), 4, "lump"); });
+         },
+         0, "stale (the lexicon file has changed since it was compiled)"},
+        {"a byte of the cache flipped",
+         [&](const std::string&, const std::string& cache) {
+             edit(cache, [](std::string& b) { b[b.size() - 40] ^= 1; });
+         },
+         1, "damaged (its contents do not match their hash)"},
+        {"the cache cut short",
+         [&](const std::string&, const std::string& cache) {
+             edit(cache, [](std::string& b) { b.resize(b.size() / 2); });
+         },
+         1, "damaged (its size does not match its contents)"},
+        {"not a cache at all",
+         [&](const std::string&, const std::string& cache) {
+             edit(cache, [](std::string& b) { b = "hello"; });
+         },
+         1, "damaged (not a lexicon cache)"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = write("words.json", original);
+        ASSERT_EQ(run({"compile", json}).status, 0);
+        c.spoil(json, json + ".cache");
+        const Outcome checked = run({"check", json});
+        EXPECT_EQ(checked.status, c.checkStatus) << c.what;
+        EXPECT_NE((checked.out + checked.err).find(c.said), std::string::npos)
+            << c.what << ": " << checked.out << checked.err;
+        // The keyboard reads the file as it is now, never the cache.
+        EXPECT_EQ(suggestions::decodeLexiconFile(json)->entries(), decodedFile(json)) << c.what;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "keyboard/suggestions/LexiconCache.h"
 #include "keyboard/suggestions/LexiconDecoder.h"
 #include "platform/foundation/Text.h"
 #include "tools/zerapi-lexicon/TableReader.h"
@@ -27,8 +28,12 @@ const char* const usage =
     "usage: zerapi-lexicon check FILE\n"
     "       zerapi-lexicon import [-o OUT] TABLE.csv|TABLE.tsv\n"
     "       zerapi-lexicon stats FILE\n"
+    "       zerapi-lexicon compile FILE\n"
     "\n"
-    "check   tells whether the keyboard would load the lexicon FILE and, if not, where and why\n"
+    "check   tells whether the keyboard would load the lexicon FILE and, if not, where and why;\n"
+    "        and whether its compiled cache FILE.cache is up to date, stale or damaged (status 1)\n"
+    "compile writes FILE.cache, the lexicon in the form the keyboard searches, which it reads\n"
+    "        instead of FILE for as long as FILE stays as it was\n"
     "import  writes a lexicon from a table whose first row names the columns z (Zerapi),\n"
     "        e (English) and optionally t (tag: w word, p phrase, s sentence; empty for none);\n"
     "        to standard output, or to OUT, which is replaced only once the whole lexicon is written\n"
@@ -87,6 +92,43 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     out << args[0] << ": loads, " << lexicon->size() << (lexicon->size() == 1 ? " record" : " records")
         << "\n";
+    // The compiled cache beside it, if any: the keyboard ignores one that is stale or damaged.
+    const suggestions::CacheReading cache = suggestions::readLexiconCache(args[0]);
+    const std::string cachePath = suggestions::lexiconCachePath(args[0]).string();
+    switch (cache.state) {
+    case suggestions::CacheReading::State::missing:
+        break;
+    case suggestions::CacheReading::State::upToDate:
+        out << cachePath << ": up to date\n";
+        break;
+    case suggestions::CacheReading::State::stale:
+        out << cachePath << ": stale (" << cache.reason
+            << "); the keyboard ignores it: run zerapi-lexicon compile " << args[0] << "\n";
+        break;
+    case suggestions::CacheReading::State::damaged:
+        err << cachePath << ": damaged (" << cache.reason
+            << "); the keyboard ignores it: run zerapi-lexicon compile " << args[0] << "\n";
+        return failure;
+    }
+    return success;
+}
+
+int compile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        err << usage;
+        return usageError;
+    }
+    const auto lexicon = load(args[0], err);
+    if (!lexicon) {
+        return failure;
+    }
+    std::string error;
+    if (!suggestions::writeLexiconCache(*lexicon, args[0], &error)) {
+        err << "zerapi-lexicon: " << error << "\n";
+        return failure;
+    }
+    out << suggestions::lexiconCachePath(args[0]).string() << ": written, " << lexicon->size()
+        << (lexicon->size() == 1 ? " record" : " records") << "\n";
     return success;
 }
 
@@ -379,6 +421,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "check") {
         return check(rest, out, err);
+    }
+    if (command == "compile") {
+        return compile(rest, out, err);
     }
     if (command == "import") {
         return import(rest, out, err);

@@ -1,0 +1,276 @@
+#include "keyboard/suggestions/LexiconCache.h"
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <unistd.h>
+
+namespace suggestions {
+namespace {
+
+constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
+constexpr std::uint32_t version = 1;
+
+// A fast 64-bit hash of bytes, eight at a time: not for secrets, only to notice a changed or damaged file.
+class Hash {
+public:
+    void add(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (; size >= 8; bytes += 8, size -= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes, 8);
+            mix(word);
+        }
+        if (size > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes, size);
+            mix(word ^ (std::uint64_t{size} << 56));
+        }
+    }
+    std::uint64_t value() const { return state_ ^ (state_ >> 29); }
+
+private:
+    void mix(std::uint64_t word) {
+        state_ = (state_ ^ (word * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+        state_ ^= state_ >> 31;
+    }
+    std::uint64_t state_ = 0x243F6A8885A308D3ULL;
+};
+
+struct Header {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t recordSize; // the layout of a record, which a change of the program may alter
+    std::uint64_t sourceSize;
+    std::uint64_t sourceHash;
+    std::uint64_t arenaBytes, tables, records, masks, order, slow;
+    std::uint64_t payloadHash;
+};
+
+// Size and hash of a file read in pieces, so that its bytes are never all in memory at once.
+bool hashFile(const std::filesystem::path& path, std::uint64_t* size, std::uint64_t* hash) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    Hash h;
+    *size = 0;
+    std::vector<char> buffer(1 << 20);
+    std::size_t n = 0;
+    // Whole eight-byte words per piece, so the hash does not depend on where the pieces end.
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        h.add(buffer.data(), n);
+        *size += n;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    *hash = h.value();
+    return !failed;
+}
+
+struct File {
+    std::FILE* handle = nullptr;
+    ~File() {
+        if (handle != nullptr) {
+            std::fclose(handle);
+        }
+    }
+};
+
+template <typename T> bool readInto(std::FILE* file, std::vector<T>& into, std::uint64_t count, Hash& hash) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    into.resize(count);
+    if (count > 0 && std::fread(into.data(), sizeof(T), count, file) != count) {
+        return false;
+    }
+    hash.add(into.data(), count * sizeof(T));
+    return true;
+}
+
+} // namespace
+
+// What the cache needs of the lexicon's inner parts.
+struct LexiconCacheAccess {
+    using Record = Lexicon::Record;
+    using Side = Lexicon::Side;
+    using Text = Lexicon::Text;
+
+    static Header header(const Lexicon& l) {
+        Header h{};
+        std::memcpy(h.magic, magic, sizeof magic);
+        h.version = version;
+        h.recordSize = sizeof(Record);
+        h.arenaBytes = l.arena_.size();
+        h.tables = l.tables_.size();
+        h.records = l.records_.size();
+        h.masks = l.masks_.size();
+        h.order = l.prefixOrder_.size();
+        h.slow = l.slowRecords_.size();
+        return h;
+    }
+
+    static std::uint64_t payloadBytes(const Header& h) {
+        return h.arenaBytes + h.tables * sizeof(std::uint32_t) + h.records * sizeof(Record) +
+               h.masks * sizeof(std::uint64_t) + (h.order + h.slow) * sizeof(std::uint32_t);
+    }
+
+    static bool write(const Lexicon& l, std::FILE* file, std::uint64_t sourceSize, std::uint64_t sourceHash) {
+        Header h = header(l);
+        h.sourceSize = sourceSize;
+        h.sourceHash = sourceHash;
+        Hash payload;
+        payload.add(l.arena_.data(), l.arena_.size());
+        payload.add(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t));
+        payload.add(l.records_.data(), l.records_.size() * sizeof(Record));
+        payload.add(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t));
+        payload.add(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t));
+        payload.add(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
+        h.payloadHash = payload.value();
+        auto put = [file](const void* data, std::size_t size) {
+            return size == 0 || std::fwrite(data, 1, size, file) == size;
+        };
+        return put(&h, sizeof h) && put(l.arena_.data(), l.arena_.size()) &&
+               put(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t)) &&
+               put(l.records_.data(), l.records_.size() * sizeof(Record)) &&
+               put(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t)) &&
+               put(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t)) &&
+               put(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
+    }
+
+    // Every offset and index within its table, so that even contents that pass the hash by chance
+    // cannot make a search read outside the lexicon.
+    static bool consistent(const Lexicon& l) {
+        const std::uint64_t arena = l.arena_.size();
+        const std::uint64_t tables = l.tables_.size();
+        auto textFits = [arena](const Text& t) { return std::uint64_t{t.offset} + t.length <= arena; };
+        auto tableFits = [&](std::uint32_t index) {
+            return index == Lexicon::none ||
+                   (index < tables && std::uint64_t{index} + 1 + l.tables_[index] <= tables);
+        };
+        auto sideFits = [&](const Side& s) {
+            return textFits(s.lower) && textFits(s.decomposed) && tableFits(s.clusterEnds) &&
+                   tableFits(s.segments) && (s.segments == Lexicon::none || l.tables_[s.segments] % 2 == 0);
+        };
+        for (const Record& r : l.records_) {
+            if (!textFits(r.z) || !textFits(r.e) || !textFits(r.t) || !sideFits(r.zSide) ||
+                !sideFits(r.eSide) || r.slow != (r.zSide.slow || r.eSide.slow)) {
+                return false;
+            }
+        }
+        const std::uint64_t records = l.records_.size();
+        if (l.masks_.size() != 2 * records) {
+            return false;
+        }
+        for (const std::uint32_t side : l.prefixOrder_) {
+            if (side >= 2 * records || l.records_[side >> 1].slow) {
+                return false;
+            }
+        }
+        for (const std::uint32_t record : l.slowRecords_) {
+            if (record >= records || !l.records_[record].slow) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static CacheReading read(const std::filesystem::path& json) {
+        using State = CacheReading::State;
+        const std::filesystem::path path = lexiconCachePath(json);
+        File file{std::fopen(path.c_str(), "rb")};
+        if (file.handle == nullptr) {
+            return {State::missing, nullptr, ""};
+        }
+        auto damaged = [](std::string reason) {
+            return CacheReading{State::damaged, nullptr, std::move(reason)};
+        };
+        Header h{};
+        if (std::fread(&h, sizeof h, 1, file.handle) != 1 || std::memcmp(h.magic, magic, sizeof magic) != 0) {
+            return damaged("not a lexicon cache");
+        }
+        if (h.version != version || h.recordSize != sizeof(Record)) {
+            return {State::stale, nullptr, "made by another version of the keyboard"};
+        }
+        std::uint64_t sourceSize = 0;
+        std::uint64_t sourceHash = 0;
+        if (!hashFile(json, &sourceSize, &sourceHash)) {
+            return {State::stale, nullptr, "its lexicon file cannot be read"};
+        }
+        if (sourceSize != h.sourceSize || sourceHash != h.sourceHash) {
+            return {State::stale, nullptr, "the lexicon file has changed since it was compiled"};
+        }
+        // The sizes must add up to the file's before anything is allocated for them.
+        const off_t size = (std::fseek(file.handle, 0, SEEK_END) == 0) ? ftello(file.handle) : -1;
+        const std::uint64_t limit = std::uint64_t{1} << 40;
+        if (size < 0 || h.arenaBytes > limit || h.tables > limit || h.records > UINT32_MAX / 2 ||
+            h.masks > limit || h.order > limit || h.slow > limit ||
+            static_cast<std::uint64_t>(size) != sizeof h + payloadBytes(h) ||
+            std::fseek(file.handle, static_cast<long>(sizeof h), SEEK_SET) != 0) {
+            return damaged("its size does not match its contents");
+        }
+        auto lexicon = std::make_shared<Lexicon>();
+        Hash payload;
+        lexicon->arena_.resize(h.arenaBytes);
+        if (h.arenaBytes > 0 &&
+            std::fread(lexicon->arena_.data(), 1, h.arenaBytes, file.handle) != h.arenaBytes) {
+            return damaged("it ends early");
+        }
+        payload.add(lexicon->arena_.data(), lexicon->arena_.size());
+        if (!readInto(file.handle, lexicon->tables_, h.tables, payload) ||
+            !readInto(file.handle, lexicon->records_, h.records, payload) ||
+            !readInto(file.handle, lexicon->masks_, h.masks, payload) ||
+            !readInto(file.handle, lexicon->prefixOrder_, h.order, payload) ||
+            !readInto(file.handle, lexicon->slowRecords_, h.slow, payload)) {
+            return damaged("it ends early");
+        }
+        if (payload.value() != h.payloadHash) {
+            return damaged("its contents do not match their hash");
+        }
+        if (!consistent(*lexicon)) {
+            return damaged("its tables point outside it");
+        }
+        return {State::upToDate, std::move(lexicon), ""};
+    }
+};
+
+std::filesystem::path lexiconCachePath(const std::filesystem::path& json) {
+    std::filesystem::path cache = json;
+    cache += ".cache";
+    return cache;
+}
+
+CacheReading readLexiconCache(const std::filesystem::path& json) {
+    return LexiconCacheAccess::read(json);
+}
+
+bool writeLexiconCache(const Lexicon& lexicon, const std::filesystem::path& json, std::string* error) {
+    std::uint64_t sourceSize = 0;
+    std::uint64_t sourceHash = 0;
+    if (!hashFile(json, &sourceSize, &sourceHash)) {
+        *error = "cannot read " + json.string();
+        return false;
+    }
+    const std::filesystem::path target = lexiconCachePath(json);
+    std::string temporary = target.string() + ".tmp-XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        *error = "cannot write " + target.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    bool written = file != nullptr && LexiconCacheAccess::write(lexicon, file, sourceSize, sourceHash);
+    written = file != nullptr && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && written;
+    if (file != nullptr) {
+        written = std::fclose(file) == 0 && written;
+    } else {
+        ::close(descriptor);
+    }
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        *error = "cannot write " + target.string() + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace suggestions
