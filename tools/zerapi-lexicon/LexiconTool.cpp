@@ -81,14 +81,24 @@ std::shared_ptr<const suggestions::Lexicon> load(const std::string& path, std::o
     return decoded.lexicon;
 }
 
-int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The lexicon of a command's one argument FILE; null with the exit status when there is none.
+std::shared_ptr<const suggestions::Lexicon> loadTheOneFile(const std::vector<std::string>& args,
+                                                           std::ostream& err, int* status) {
     if (args.size() != 1) {
         err << usage;
-        return usageError;
+        *status = usageError;
+        return nullptr;
     }
-    const auto lexicon = load(args[0], err);
+    auto lexicon = load(args[0], err);
+    *status = lexicon ? success : failure;
+    return lexicon;
+}
+
+int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    int status = success;
+    const auto lexicon = loadTheOneFile(args, err, &status);
     if (!lexicon) {
-        return failure;
+        return status;
     }
     out << args[0] << ": loads, " << lexicon->size() << (lexicon->size() == 1 ? " record" : " records")
         << "\n";
@@ -114,13 +124,10 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 int compile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << usage;
-        return usageError;
-    }
-    const auto lexicon = load(args[0], err);
+    int status = success;
+    const auto lexicon = loadTheOneFile(args, err, &status);
     if (!lexicon) {
-        return failure;
+        return status;
     }
     std::string error;
     if (!suggestions::writeLexiconCache(*lexicon, args[0], &error)) {
@@ -180,13 +187,10 @@ std::size_t glossesOfSeveralWords(const suggestions::Lexicon& lexicon) {
 }
 
 int stats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << usage;
-        return usageError;
-    }
-    const auto lexicon = load(args[0], err);
+    int status = success;
+    const auto lexicon = loadTheOneFile(args, err, &status);
     if (!lexicon) {
-        return failure;
+        return status;
     }
     std::size_t w = 0, p = 0, s = 0, other = 0, none = 0;
     std::map<std::string, std::size_t> firstOfPair; // the search's de-duplication key
