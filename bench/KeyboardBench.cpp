@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/KeyboardBenchHost.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -152,8 +153,10 @@ void DrawFrame(benchmark::State& state) {
 }
 BENCHMARK(DrawFrame)->Unit(benchmark::kMillisecond);
 
-// "Fit the screen": the keys as the user chose them, read as the keyboard is about to appear.
+// "Fit the screen": the keys as the user chose them in the shared suite (the benchmarks' own defaults
+// folder), read as the keyboard is about to appear.
 void fitTheScreen(Host& kb) {
+    foundation::UserDefaults(keyboard::Preferences::suiteName).setObject("keys", "fit");
     kb.controller->preferences.keys = keyboard::Preferences::Keys::fit;
     kb.controller->viewWillAppear(false);
     kb.settle();

@@ -75,9 +75,13 @@ KeyboardFixture::Options on(ui::Size screen, std::string text = "") {
     return options;
 }
 
+// The choice as the settings page stores it in the shared suite, which the keyboard reads as it is about
+// to appear.
 void chooseKeys(KeyboardFixture& kb, Keys keys) {
+    foundation::UserDefaults(Preferences::suiteName)
+        .setObject("keys", keys == Keys::fit ? "fit" : "standard");
     kb.controller->preferences.keys = keys;
-    kb.present(); // the keyboard reads its preferences as it is about to appear
+    kb.present();
 }
 
 // Every scroll view of the keyboard that could move sideways.
