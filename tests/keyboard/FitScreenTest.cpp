@@ -131,8 +131,22 @@ TEST(FitScreen, EveryKeyOfEveryPageIsWhollyOnScreenWithoutScrollingSideways) {
             if (*next)
                 touchKey(kb, next);
         }
-        // The emoji page's tabs and grid share the width too.
-        EXPECT_EQ(kb.controller->page, KeyboardViewController::Page::emoji);
+        // The emoji page's tabs and a full grid share the width too: eight emoji a row, all on screen.
+        ASSERT_EQ(kb.controller->page, KeyboardViewController::Page::emoji);
+        touchKey(kb, "\U0001F600"); // the second tab, smileys
+        EXPECT_EQ(sidewaysScrollers(kb), std::vector<std::string>{});
+        const auto& grid = kb.controller->keysStack->arrangedSubviews().back();
+        int firstRow = 0;
+        forEachView(*grid, [&](ui::View& v) {
+            auto* cell = dynamic_cast<ui::Button*>(&v);
+            auto shown = cell ? ui::visiblePart(*cell) : std::nullopt;
+            if (shown && cell->superview() == grid->subviews().front()->subviews().front().get()) {
+                ++firstRow;
+                EXPECT_DOUBLE_EQ(shown->width(), cell->bounds().width()) << titleOf(*cell);
+                EXPECT_GE(cell->bounds().height(), 30 - 1e-9) << titleOf(*cell);
+            }
+        });
+        EXPECT_EQ(firstRow, 8);
     }
 }
 
