@@ -26,6 +26,14 @@ KeyboardPresence::Change KeyboardPresence::tick(Clock::time_point now) {
     return Change::Hide;
 }
 
+KeyboardPresence::Change KeyboardPresence::show() {
+    hideAt_.reset();
+    if (shown_)
+        return Change::None;
+    shown_ = true;
+    return Change::Show;
+}
+
 KeyboardPresence::Change KeyboardPresence::userHides() {
     if (!servesField())
         return Change::None;

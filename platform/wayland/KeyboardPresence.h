@@ -33,6 +33,9 @@ public:
     Change tick(Clock::time_point now);
     // The user's gesture: answers Hide when the keyboard served a field.
     Change userHides();
+    // Shown on request (the desktop's keyboard button), with or without a field; answers Show when it
+    // was not up, and keeps it up when it was on its way out.
+    Change show();
 
     bool isShown() const { return shown_; }
     // Shown for a field that still has the focus (not on its way out).

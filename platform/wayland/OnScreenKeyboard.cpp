@@ -26,6 +26,7 @@
 #include "platform/wayland/KeyboardPresence.h"
 #include "platform/wayland/KeyboardSurface.h"
 #include "platform/wayland/LoopWake.h"
+#include "platform/wayland/OskService.h"
 #include "platform/wayland/TouchInput.h"
 #include "platform/wayland/VirtualKeyboard.h"
 
@@ -54,6 +55,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     std::unique_ptr<KeyboardSurface> surface;
     std::unique_ptr<TouchInput> touches;
     LoopWake wake;
+    std::unique_ptr<OskService> service;
     KeyboardPresence presence;
 
     std::uint32_t shownActivation = 0;   // the activation the keyboard appeared for
@@ -75,6 +77,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     ~Impl() override {
         foundation::MainQueue::shared().wakeWith(nullptr);
+        service.reset();
         if (host && host->isKeyboardShown())
             host->disappear();
         touches.reset();
@@ -194,6 +197,25 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         } else if (state.active) {
             mirror->clientDone(state);
         }
+    }
+
+    // SetVisible on the session bus.
+    void setVisible(bool visible) {
+        if (!visible) {
+            if (presence.userHides() == KeyboardPresence::Change::Hide)
+                hideAll();
+            return;
+        }
+        if (presence.show() != KeyboardPresence::Change::Show)
+            return;
+        const auto& state = inputMethod->current();
+        if (state.activation != shownActivation)
+            mirror->begin(state);
+        shownActivation = state.activation;
+        virtualKeyboard->useStandardKeymap();
+        host->appear();
+        showSurface();
+        say("shown");
     }
 
     void hideAll() {
@@ -415,6 +437,7 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
         error = "another input method is running on this seat";
         return nullptr;
     }
+    impl->service = std::make_unique<OskService>([raw](bool visible) { raw->setVisible(visible); });
     if (!impl->wake.valid()) {
         error = "cannot make an event descriptor";
         return nullptr;
@@ -457,9 +480,14 @@ int OnScreenKeyboard::run() {
             s.announceDrawn = false;
             s.say("drawn");
         }
-        std::array<pollfd, 3> fds{
-            {{wl_display_get_fd(display), POLLIN, 0}, {s.wake.fd(), POLLIN, 0}, {stopFd, POLLIN, 0}}};
-        int ready = poll(fds.data(), fds.size(), s.waitTimeout(scripted));
+        s.service->setVisibleProperty(s.presence.isShown());
+        int timeout = s.waitTimeout(scripted);
+        std::vector<pollfd> fds{
+            {wl_display_get_fd(display), POLLIN, 0}, {s.wake.fd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+        auto busFds = s.service->pollDescriptors(timeout);
+        fds.insert(fds.end(), busFds.begin(), busFds.end());
+        int ready = poll(fds.data(), fds.size(), timeout);
+        std::copy(fds.begin() + 3, fds.end(), busFds.begin());
         if (ready < 0 && errno != EINTR) {
             wl_display_cancel_read(display);
             return 3;
@@ -479,6 +507,7 @@ int OnScreenKeyboard::run() {
         }
         if (fds[2].revents & POLLIN)
             StopSignal::drain();
+        s.service->dispatch(busFds);
         if (wl_display_dispatch_pending(display) < 0)
             return lost();
     }

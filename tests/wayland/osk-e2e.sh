@@ -37,6 +37,7 @@ runtime=$(mktemp -d /tmp/zk-wayland-e2e.XXXXXX)
 chmod 700 "$runtime"
 [ "$(id -u)" -eq 0 ] && chown "$sway_user" "$runtime"
 pids=()
+others=""
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
@@ -94,6 +95,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0
 mkfifo "$runtime/osk.out" "$runtime/app.out"
 exec 3<>"$runtime/osk.out" 4<>"$runtime/app.out"
 
+# A session bus of its own, for the keyboard's service (phosh's sm.puri.OSK0), where dbus-daemon and gdbus
+# are installed.
+bus=""
+if command -v dbus-daemon >/dev/null && command -v gdbus >/dev/null; then
+  dbus-daemon --session --address="unix:path=$runtime/bus" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -S "$runtime/bus" ] && break; sleep 0.05; done
+  [ -S "$runtime/bus" ] && bus="unix:path=$runtime/bus"
+fi
+export DBUS_SESSION_BUS_ADDRESS=${bus:-disabled:}
+
 # The keyboard first: its virtual keyboard gives the seat the keyboard the app needs to take focus.
 "$osk" --script "$script" --defaults-dir "$work/defaults" >&3 2>"$work/osk.err" &
 osk_pid=$!
@@ -117,6 +129,23 @@ grep -qx "text 004B 0065 006C 006F 0020 0254 0303 0301" "$work/app.log" ||
   fail "the backspace did not remove exactly one vowel form"
 
 grim "$work/wayland-osk.png" || fail "grim could not take the screenshot"
+
+if [ -n "$bus" ]; then
+  # phosh's keyboard button: SetVisible on the session bus hides and shows it; Visible follows.
+  osk0=(gdbus call --session --dest sm.puri.OSK0 --object-path /sm/puri/OSK0)
+  visible() { gdbus call --session --dest sm.puri.OSK0 --object-path /sm/puri/OSK0 \
+    --method org.freedesktop.DBus.Properties.Get sm.puri.OSK0 Visible; }
+  [ "$(visible)" = "(<true>,)" ] || fail "Visible was $(visible) while the keyboard was shown"
+  "${osk0[@]}" --method sm.puri.OSK0.SetVisible false >/dev/null || fail "SetVisible false failed"
+  wait_line 3 "$work/osk.log" "zerapi-osk: hidden" 10 || fail "SetVisible false did not hide the keyboard"
+  [ "$(visible)" = "(<false>,)" ] || fail "Visible was $(visible) after SetVisible false"
+  "${osk0[@]}" --method sm.puri.OSK0.SetVisible true >/dev/null || fail "SetVisible true failed"
+  wait_line 3 "$work/osk.log" "zerapi-osk: shown" 10 || fail "SetVisible true did not show the keyboard"
+  [ "$(visible)" = "(<true>,)" ] || fail "Visible was $(visible) after SetVisible true"
+  others+=", shown and hidden through sm.puri.OSK0"
+else
+  echo "dbus-daemon or gdbus is missing: the session bus service's part is left out"
+fi
 
 if [ -n "$pointer_tap" ]; then
   # The space bar's centre on the 390 x 844 point layout; the keyboard's bottom row is its last 52 points.
@@ -203,7 +232,6 @@ wait_file() {
   return 1
 }
 
-others=""
 # foot: a terminal that sends no text around its cursor, with a shell's line reader; ↵ ends the line.
 if command -v foot >/dev/null; then
   stop_last 2
