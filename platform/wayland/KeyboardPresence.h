@@ -6,8 +6,9 @@
 // for it). A deactivation hides it only after kHideDelay: the press that moved the focus (on a dialog's
 // button, say) must find the button where it was when it is lifted, and the windows grow back only once
 // the keyboard's zone goes; an activation within the delay keeps the keyboard up. The user may hide the
-// keyboard while the field keeps its focus; the field's next state (a tap in it commits one, as does
-// any change) or a new activation brings it back.
+// keyboard while the field keeps its focus; a change of the field's state (a tap in it moves the cursor)
+// or a new activation brings it back. The same state again does not: toolkits send it when their window
+// grows into the keyboard's place.
 
 #include <chrono>
 #include <cstdint>
@@ -31,8 +32,8 @@ public:
 
     Change clientDone(const ClientTextState& state, Clock::time_point now);
     Change tick(Clock::time_point now);
-    // The user's gesture: answers Hide when the keyboard served a field.
-    Change userHides();
+    // The user's gesture, with the field's state now: answers Hide when the keyboard served a field.
+    Change userHides(const ClientTextState& current);
     // Shown on request (the desktop's keyboard button), with or without a field; answers Show when it
     // was not up, and keeps it up when it was on its way out.
     Change show();
@@ -46,6 +47,7 @@ private:
     bool shown_ = false;
     std::uint32_t activation_ = 0;
     std::optional<Clock::time_point> hideAt_;
+    std::optional<ClientTextState> hiddenWith_; // the field's state when the user hid the keyboard
 };
 
 } // namespace wayland

@@ -140,7 +140,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             p.y - touchStart->y >= 2 * std::abs(p.x - touchStart->x)) {
             touchStart.reset();
             host->touchCancel();
-            if (presence.userHides() == KeyboardPresence::Change::Hide)
+            if (presence.userHides(inputMethod->current()) == KeyboardPresence::Change::Hide)
                 hideAll();
             return;
         }
@@ -202,7 +202,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     // SetVisible on the session bus.
     void setVisible(bool visible) {
         if (!visible) {
-            if (presence.userHides() == KeyboardPresence::Change::Hide)
+            if (presence.userHides(inputMethod->current()) == KeyboardPresence::Change::Hide)
                 hideAll();
             return;
         }

@@ -55,16 +55,21 @@ TEST_F(KeyboardPresenceTest, AnotherFieldWithinTheDelayKeepsTheKeyboard) {
     EXPECT_EQ(presence.clientDone(field(3, "a"), now), Change::None);
 }
 
-TEST_F(KeyboardPresenceTest, TheUserHidesItUntilTheFieldSpeaksAgain) {
+TEST_F(KeyboardPresenceTest, TheUserHidesItUntilTheFieldChanges) {
     presence.clientDone(field(1, "Kelo"), now);
-    EXPECT_EQ(presence.userHides(), Change::Hide);
-    EXPECT_EQ(presence.userHides(), Change::None);
+    EXPECT_EQ(presence.userHides(field(1, "Kelo")), Change::Hide);
+    EXPECT_EQ(presence.userHides(field(1, "Kelo")), Change::None);
     EXPECT_FALSE(presence.servesField());
-    EXPECT_EQ(presence.clientDone(field(1, "Kelo"), now), Change::Show) << "a tap in the field";
+    EXPECT_EQ(presence.clientDone(field(1, "Kelo"), now), Change::None) << "the window grew: the same state";
+    auto tapped = field(1, "Kelo");
+    tapped.surrounding->cursor = tapped.surrounding->anchor = 0; // a tap in the field moves the cursor
+    EXPECT_EQ(presence.clientDone(tapped, now), Change::Show);
 
-    presence.userHides();
+    presence.userHides(tapped);
+    EXPECT_EQ(presence.show(), Change::Show) << "the desktop's keyboard button";
+    presence.userHides(tapped);
     EXPECT_EQ(presence.clientDone(field(2), now), Change::Show) << "another field";
-    presence.userHides();
+    presence.userHides(field(2));
     EXPECT_EQ(presence.clientDone(gone(2), now), Change::None);
     now += KeyboardPresence::kHideDelay;
     EXPECT_EQ(presence.tick(now), Change::None) << "already hidden";

@@ -141,6 +141,7 @@ if [ -n "$bus" ]; then
   [ "$(visible)" = "(<false>,)" ] || fail "Visible was $(visible) after SetVisible false"
   "${osk0[@]}" --method sm.puri.OSK0.SetVisible true >/dev/null || fail "SetVisible true failed"
   wait_line 3 "$work/osk.log" "zerapi-osk: shown" 10 || fail "SetVisible true did not show the keyboard"
+  wait_line 3 "$work/osk.log" "zerapi-osk: drawn" 10 || fail "the keyboard shown again was not drawn"
   [ "$(visible)" = "(<true>,)" ] || fail "Visible was $(visible) after SetVisible true"
   others+=", shown and hidden through sm.puri.OSK0"
 else
@@ -195,13 +196,13 @@ if [ -n "$pointer_tap" ]; then
   wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not hold"
   wait_line 10 "$work/app3.log" "text 0254 0303 0301" 10 || fail "a long press with the pointer did not type ɔ̃́"
   # A slide down from the suggestion bar hides the keyboard while the field keeps its focus; a tap in the
-  # field (its centre is 86 points down the app's window) brings it back.
+  # field before its text (86 points down the app's window), which moves the cursor, brings it back.
   height=$(sed -n 's/^height: //p' "$work/osk.log")
   top=$((844 - ${height%.*}))
   echo "hold 195 $((top + 20)) 100 0 120" >&5
   wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not slide"
   wait_line 9 "$work/osk3.log" "zerapi-osk: hidden" 10 || fail "a slide down from the suggestion bar did not hide the keyboard"
-  echo "click 195 86" >&5
+  echo "click 28 86" >&5
   wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not click"
   wait_line 9 "$work/osk3.log" "zerapi-osk: shown" 10 || fail "a tap in the field did not bring the keyboard back"
 fi
