@@ -130,6 +130,21 @@ grep -qx "text 004B 0065 006C 006F 0020 0254 0303 0301" "$work/app.log" ||
 
 grim "$work/wayland-osk.png" || fail "grim could not take the screenshot"
 
+
+if [ -n "$pointer_tap" ]; then
+  # The space bar's centre on the 390 x 844 point layout; the keyboard's bottom row is its last 52 points.
+  # The keyboard binds the seat's pointer once the virtual pointer exists; then the click goes.
+  mkfifo "$runtime/tap.in" "$runtime/tap.out"
+  exec 5<>"$runtime/tap.in" 6<>"$runtime/tap.out"
+  "$pointer_tap" 390 844 <&5 >&6 2>"$work/tap.err" &
+  pids+=($!)
+  wait_line 6 "$work/tap.log" "ready" 10 || fail "the virtual pointer was not made"
+  wait_line 3 "$work/osk.log" "zerapi-osk: pointer" 10 || fail "zerapi-osk did not take the seat's pointer"
+  echo "click 218 812" >&5
+  wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not click"
+  wait_line 4 "$work/app.log" "$final 0020" 10 || fail "a click on the space bar did not type a space"
+fi
+
 if [ -n "$bus" ]; then
   # phosh's keyboard button: SetVisible on the session bus hides and shows it; Visible follows.
   osk0=(gdbus call --session --dest sm.puri.OSK0 --object-path /sm/puri/OSK0)
@@ -146,20 +161,6 @@ if [ -n "$bus" ]; then
   others+=", shown and hidden through sm.puri.OSK0"
 else
   echo "dbus-daemon or gdbus is missing: the session bus service's part is left out"
-fi
-
-if [ -n "$pointer_tap" ]; then
-  # The space bar's centre on the 390 x 844 point layout; the keyboard's bottom row is its last 52 points.
-  # The keyboard binds the seat's pointer once the virtual pointer exists; then the click goes.
-  mkfifo "$runtime/tap.in" "$runtime/tap.out"
-  exec 5<>"$runtime/tap.in" 6<>"$runtime/tap.out"
-  "$pointer_tap" 390 844 <&5 >&6 2>"$work/tap.err" &
-  pids+=($!)
-  wait_line 6 "$work/tap.log" "ready" 10 || fail "the virtual pointer was not made"
-  wait_line 3 "$work/osk.log" "zerapi-osk: pointer" 10 || fail "zerapi-osk did not take the seat's pointer"
-  echo "click 218 812" >&5
-  wait_line 6 "$work/tap.log" "done" 10 || fail "the virtual pointer did not click"
-  wait_line 4 "$work/app.log" "$final 0020" 10 || fail "a click on the space bar did not type a space"
 fi
 
 # The second app, with a fresh keyboard (one input method per seat: the first one goes).
@@ -237,13 +238,25 @@ wait_file() {
 if command -v foot >/dev/null; then
   stop_last 2
   start_keyboard osk-foot 11 "$(dirname "$script")/foot.zks"
-  foot --config=/dev/null sh -c 'IFS= read -r line; printf "%s\n" "$line" >"$1.part"; mv "$1.part" "$1"' \
+  # Fullscreen: the keyboard must stay above it.
+  foot --config=/dev/null --fullscreen sh -c 'IFS= read -r line; printf "%s\n" "$line" >"$1.part"; mv "$1.part" "$1"' \
     sh "$work/foot.line" >"$work/foot.log" 2>&1 &
   pids+=($!)
+  wait_line 11 "$work/osk-foot.log" "zerapi-osk: drawn" 30 || fail "the keyboard was not drawn over foot"
+  # Once foot's dark background fills the top of the screen, the bottom 44 points must still be the
+  # keyboard's light keys (read while the script pauses; foot ends with the line).
+  brightness() {
+    grim -g "$1" -t ppm - | tail -c +15 | od -An -v -tu1 |
+      awk '{ for (i = 1; i <= NF; i++) { sum += $i; n++ } } END { print (n ? int(sum / n) : 0) }'
+  }
+  for _ in $(seq 30); do (($(brightness "0,0 390x40") < 100)) && break; sleep 0.05; done
+  (($(brightness "0,0 390x40") < 100)) || fail "foot did not fill the screen"
+  bottom=$(brightness "0,800 390x44")
+  ((bottom > 128)) || fail "a fullscreen foot covers the keyboard (mean brightness $bottom of 255)"
   wait_line 11 "$work/osk-foot.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script in foot did not finish"
   wait_file "$work/foot.line" 10 || fail "foot's shell line did not end"
   [ "$(cat "$work/foot.line")" = "cd Kelo " ] || fail "foot's shell line was \"$(cat "$work/foot.line")\", not \"cd Kelo \""
-  others+=", foot \"cd Kelo \""
+  others+=", foot (fullscreen, the keyboard above it) \"cd Kelo \""
 else
   echo "foot is not installed: the terminal's part is left out (scripts/install-deps installs it)"
 fi
