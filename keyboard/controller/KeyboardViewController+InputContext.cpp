@@ -55,15 +55,17 @@ std::string KeyboardViewController::resolvedReturnKeyTitle() const {
     return "\u21B5";
 }
 
+bool KeyboardViewController::isMaskCharacter(std::string_view character) {
+    return std::find(maskCharacters.begin(), maskCharacters.end(), character) != maskCharacters.end();
+}
+
 bool KeyboardViewController::contextSuggestsSensitiveInput() const {
     auto proxy = textDocumentProxy();
     std::string context =
         proxy->documentContextBeforeInput().value_or("") + proxy->documentContextAfterInput().value_or("");
     if (!context.empty()) {
         auto characters = text::characters(context);
-        auto masked = std::count_if(characters.begin(), characters.end(), [](std::string_view c) {
-            return std::find(maskCharacters.begin(), maskCharacters.end(), c) != maskCharacters.end();
-        });
+        auto masked = std::count_if(characters.begin(), characters.end(), isMaskCharacter);
         return masked >= 4 && static_cast<std::size_t>(masked) == characters.size();
     }
     // An empty field whose return key is "done" looks like a password prompt until something is typed.
@@ -72,12 +74,22 @@ bool KeyboardViewController::contextSuggestsSensitiveInput() const {
     return false;
 }
 
+bool KeyboardViewController::isSecureField() const {
+    auto proxy = textDocumentProxy();
+    return proxy->respondsTo(host::TextInputTrait::SecureTextEntry) && proxy->isSecureTextEntry();
+}
+
 void KeyboardViewController::refreshInputTraits() {
     std::string title = resolvedReturnKeyTitle();
     bool sensitive = contextSuggestsSensitiveInput();
     bool changed = title != returnKeyTitle || sensitive != suppressSuggestionMeanings;
     returnKeyTitle = title;
     suppressSuggestionMeanings = sensitive;
+    // A word composed before the field turned secure must not be searched for or offered there.
+    if (isSecureField() && !composing.empty()) {
+        composing.clear();
+        updateSuggestions();
+    }
     if (changed)
         rebuildKeys();
 }

@@ -24,7 +24,9 @@ void KeyboardViewController::continueWord(const std::string& letter) {
         shift = false;
         rebuildKeys();
     }
-    composing += letter;
+    // A secure field's letters are typed, never composed: nothing of a password stays in the keyboard.
+    if (!isSecureField())
+        composing += letter;
     textDocumentProxy()->insertText(letter);
     updateSuggestions();
 }

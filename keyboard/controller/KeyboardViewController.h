@@ -181,6 +181,11 @@ public:
     bool isNumericInputType() const;
     std::string resolvedReturnKeyTitle() const;
     bool contextSuggestsSensitiveInput() const;
+    // Whether a character of the context is one a host shows in place of a hidden one.
+    static bool isMaskCharacter(std::string_view character);
+    // Whether the host reports the field as secure (a password). Nothing typed there is remembered: no
+    // composed word, no search, no candidates, no recent emoji.
+    bool isSecureField() const;
     // Re-reads the return-key title and the sensitive-input flag; rebuilds the keys only if one changed.
     void refreshInputTraits();
     bool shouldAutoCapitalize() const;
@@ -270,6 +275,8 @@ public:
     // A candidate chosen: word (the hit's main word on a tap, its other side on a long press) replaces
     // the composed word.
     void chooseCandidate(const MatchItem& hit, const std::string& word);
+    // The meaning line for an entry ("z  →  e"), each side cut for display.
+    static std::string meaningLine(const Entry& entry);
 
     // ---- Helpers shared by the concerns ---------------------------------------------------------------
 

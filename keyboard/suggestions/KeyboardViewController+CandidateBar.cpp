@@ -1,5 +1,8 @@
 #include "keyboard/controller/KeyboardViewController.h"
 
+#include <algorithm>
+
+#include "keyboard/controller/DisplayText.h"
 #include "keyboard/controller/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AttributedString.h"
@@ -15,6 +18,13 @@ constexpr const char* meaningArrow = "  \u2192  ";
 constexpr const char* holdLabel = ". Hold to insert ";
 constexpr double candidateHoldDuration = 0.5;
 
+bool endsWithMaskedWord(std::string_view before, std::size_t count) {
+    const std::vector<std::string_view> characters = foundation::text::characters(before);
+    return characters.size() >= count &&
+           std::all_of(characters.end() - static_cast<std::ptrdiff_t>(count), characters.end(),
+                       KeyboardViewController::isMaskCharacter);
+}
+
 // Whether the document still holds the composed word right before the cursor. The host may have moved
 // the cursor or changed the text since the word was typed (the controller keeps `composing` across
 // such changes); deleting the word's length then would delete someone else's text. When the host does
@@ -27,6 +37,10 @@ bool composedWordPrecedesCursor(const host::TextDocumentProxy* proxy, const std:
     const std::optional<std::string> before = proxy->documentContextBeforeInput();
     if (!before)
         return true;
+    // A masked field shows one mask character for each character typed: the word is there if the
+    // context ends with as many of them.
+    if (endsWithMaskedWord(*before, foundation::text::characterCount(composing)))
+        return true;
     if (before->size() < composing.size() ||
         before->compare(before->size() - composing.size(), composing.size(), composing) != 0)
         return false;
@@ -37,11 +51,19 @@ bool composedWordPrecedesCursor(const host::TextDocumentProxy* proxy, const std:
 
 } // namespace
 
+std::string KeyboardViewController::meaningLine(const Entry& entry) {
+    return displayText(entry.z) + meaningArrow + displayText(entry.e);
+}
+
 void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matches, std::string_view query) {
     // A copy: removing a view takes it out of the stack's list.
     const std::vector<std::shared_ptr<ui::View>> old = candidatesStack->arrangedSubviews();
     for (const auto& view : old)
         view->removeFromSuperview();
+
+    // A secure field shows no candidates and no hint about them.
+    if (isSecureField())
+        return;
 
     if (matches.empty()) {
         auto hint = std::make_shared<ui::Label>();
@@ -55,8 +77,9 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
     const bool meanings = !suppressSuggestionMeanings;
     auto weak = weakSelf();
     for (const MatchItem& hit : matches) {
-        const std::string& mainWord = hit.mainIsZerapi ? hit.entry.z : hit.entry.e;
-        const std::string& meaning = hit.mainIsZerapi ? hit.entry.e : hit.entry.z;
+        // Shown cut to a few dozen characters; the tap inserts the whole entry.
+        const std::string mainWord = displayText(hit.mainIsZerapi ? hit.entry.z : hit.entry.e);
+        const std::string meaning = displayText(hit.mainIsZerapi ? hit.entry.e : hit.entry.z);
 
         auto button = ui::Button::make(ui::ButtonType::System);
         button->setBackgroundColor(themed(palette::key));
@@ -119,7 +142,7 @@ void KeyboardViewController::chooseCandidate(const MatchItem& hit, const std::st
         proxy->insertText(word + " ");
     updateSuggestions();
     if (!suppressSuggestionMeanings)
-        meaningLabel->setText(hit.entry.z + meaningArrow + hit.entry.e);
+        meaningLabel->setText(meaningLine(hit.entry));
 }
 
 } // namespace keyboard

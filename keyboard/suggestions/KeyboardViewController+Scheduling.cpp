@@ -24,7 +24,8 @@ void KeyboardViewController::updateSuggestions() {
 
     const std::int64_t generation = ++searchGeneration;
 
-    if (q.empty() || !entriesReady) {
+    // A secure field searches for nothing.
+    if (q.empty() || !entriesReady || isSecureField()) {
         renderCandidates({}, q);
         meaningLabel->setText("");
         return;
@@ -40,20 +41,20 @@ void KeyboardViewController::updateSuggestions() {
         if (!self || generation != self->searchGeneration)
             return;
         // The strong reference travels with the work and ends on the main thread.
-        foundation::GlobalQueue::userInitiated().async([self = std::move(self), lexicon, q, generation,
-                                                        plainLettersFindTones]() mutable {
-            std::vector<MatchItem> hits = search(*lexicon, q, maximumCandidates, plainLettersFindTones);
-            foundation::MainQueue::shared().async([self = std::move(self), generation, hits = std::move(hits),
-                                                   q] {
-                if (generation != self->searchGeneration)
-                    return;
-                self->renderCandidates(hits, q);
-                if (!hits.empty() && !self->suppressSuggestionMeanings)
-                    self->meaningLabel->setText(hits.front().entry.z + "  \u2192  " + hits.front().entry.e);
-                else
-                    self->meaningLabel->setText("");
+        foundation::GlobalQueue::userInitiated().async(
+            [self = std::move(self), lexicon, q, generation, plainLettersFindTones]() mutable {
+                std::vector<MatchItem> hits = search(*lexicon, q, maximumCandidates, plainLettersFindTones);
+                foundation::MainQueue::shared().async(
+                    [self = std::move(self), generation, hits = std::move(hits), q] {
+                        if (generation != self->searchGeneration)
+                            return;
+                        self->renderCandidates(hits, q);
+                        if (!hits.empty() && !self->suppressSuggestionMeanings)
+                            self->meaningLabel->setText(meaningLine(hits.front().entry));
+                        else
+                            self->meaningLabel->setText("");
+                    });
             });
-        });
     });
     suggestionWorkItem = item;
     foundation::MainQueue::shared().asyncAfter(suggestionDebounceSeconds, item);

@@ -42,6 +42,8 @@ bool DocumentProxy::respondsTo(TextInputTrait trait) const {
         return document->keyboardType().has_value();
     case TextInputTrait::ReturnKeyType:
         return document->returnKeyType().has_value();
+    case TextInputTrait::SecureTextEntry:
+        return document->reportsSecureTextEntry();
     }
     return false;
 }
@@ -59,6 +61,11 @@ ReturnKeyType DocumentProxy::returnKeyType() const {
 AutocapitalizationType DocumentProxy::autocapitalizationType() const {
     auto document = document_.lock();
     return document ? document->autocapitalizationType() : AutocapitalizationType::Sentences;
+}
+
+bool DocumentProxy::isSecureTextEntry() const {
+    auto document = document_.lock();
+    return document && document->isSecureTextEntry();
 }
 
 } // namespace host

@@ -25,6 +25,7 @@ public:
     KeyboardType keyboardType() const override;
     ReturnKeyType returnKeyType() const override;
     AutocapitalizationType autocapitalizationType() const override;
+    bool isSecureTextEntry() const override;
 
 private:
     std::weak_ptr<TextDocument> document_;

@@ -85,10 +85,52 @@ void TextDocument::select(TextRange range, EditOrigin origin) {
     notify(DocumentChange::Phase::Did, DocumentChange::Kind::Selection, origin);
 }
 
+// An edit can change character boundaries only near it: the character before it may take in what is
+// inserted (a mark after a letter, a line feed after a carriage return), and the characters after it may
+// join what now precedes them (marks, a joiner and the emoji after it). Regional indicators pair up over
+// any distance, so a run of them after the edit is taken whole. Only that stretch is segmented again;
+// the boundaries after it move by the change in length.
+void TextDocument::resegment(std::size_t begin, std::size_t oldEnd, std::size_t insertedBytes) {
+    constexpr std::size_t charactersAfter = 2;
+    const std::size_t first = characterIndexOf(begin);
+    std::size_t from = first > 0 ? first - 1 : 0;
+    const std::size_t removedBytes = oldEnd - begin;
+    // Where an old boundary after the edit lies in the new text.
+    auto moved = [&](std::size_t oldOffset) { return oldOffset - removedBytes + insertedBytes; };
+    std::size_t to = std::min(characterIndexOf(oldEnd) + charactersAfter, characterCount());
+    while (to < characterCount() && startsWithRegionalIndicator(moved(boundaries_[to])))
+        ++to;
+
+    const std::size_t windowBegin = boundaries_[from];
+    const std::size_t windowEnd = moved(boundaries_[to]);
+    std::vector<std::size_t> window;
+    std::size_t at = windowBegin;
+    for (std::string_view character :
+         foundation::text::characters(std::string_view(text_).substr(windowBegin, windowEnd - windowBegin))) {
+        at += character.size();
+        window.push_back(at);
+    }
+    for (auto it = boundaries_.begin() + static_cast<std::ptrdiff_t>(to) + 1; it != boundaries_.end(); ++it)
+        *it = moved(*it);
+    boundaries_.erase(boundaries_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                      boundaries_.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    boundaries_.insert(boundaries_.begin() + static_cast<std::ptrdiff_t>(from) + 1, window.begin(),
+                       window.end());
+}
+
+bool TextDocument::startsWithRegionalIndicator(std::size_t byteOffset) const {
+    // U+1F1E6 to U+1F1FF: F0 9F 87 A6 to F0 9F 87 BF.
+    return byteOffset + 4 <= text_.size() && text_.compare(byteOffset, 3, "\xF0\x9F\x87") == 0 &&
+           static_cast<unsigned char>(text_[byteOffset + 3]) >= 0xA6 &&
+           static_cast<unsigned char>(text_[byteOffset + 3]) <= 0xBF;
+}
+
 void TextDocument::replaceSelection(std::string_view replacement, EditOrigin origin) {
     notify(DocumentChange::Phase::Will, DocumentChange::Kind::Text, origin);
-    text_.replace(selectionStart_, selectionEnd_ - selectionStart_, replacement);
-    recomputeBoundaries();
+    const std::size_t begin = selectionStart_;
+    const std::size_t end = selectionEnd_;
+    text_.replace(begin, end - begin, replacement);
+    resegment(begin, end, replacement.size());
     // Inserted text may join the character after it (a base letter typed before a lone combining
     // mark); the cursor then stays behind the whole character.
     selectionStart_ = selectionEnd_ = snapToBoundary(selectionStart_ + replacement.size());
@@ -182,6 +224,12 @@ void TextDocument::setAutocapitalizationType(AutocapitalizationType type) {
 void TextDocument::setSecureTextEntry(bool secure) {
     notify(DocumentChange::Phase::Will, DocumentChange::Kind::Traits, EditOrigin::Host);
     secureTextEntry_ = secure;
+    notify(DocumentChange::Phase::Did, DocumentChange::Kind::Traits, EditOrigin::Host);
+}
+
+void TextDocument::setReportsSecureTextEntry(bool reports) {
+    notify(DocumentChange::Phase::Will, DocumentChange::Kind::Traits, EditOrigin::Host);
+    reportsSecureTextEntry_ = reports;
     notify(DocumentChange::Phase::Did, DocumentChange::Kind::Traits, EditOrigin::Host);
 }
 

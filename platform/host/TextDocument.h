@@ -89,6 +89,10 @@ public:
     void setReturnKeyType(std::optional<ReturnKeyType> type);
     void setSecureTextEntry(bool secure);
     void setAutocapitalizationType(AutocapitalizationType type);
+    // Whether the field tells the keyboard that it is secure (it does by default). One that does not
+    // still masks its context windows, as some hosts do.
+    bool reportsSecureTextEntry() const { return reportsSecureTextEntry_; }
+    void setReportsSecureTextEntry(bool reports);
 
     ObserverId addObserver(Observer observer);
     void removeObserver(ObserverId id);
@@ -97,6 +101,10 @@ private:
     void notify(DocumentChange::Phase phase, DocumentChange::Kind kind, EditOrigin origin);
     void replaceSelection(std::string_view replacement, EditOrigin origin);
     void recomputeBoundaries();
+    // Brings boundaries_ up to date after the bytes [begin, oldEnd) of the old text were replaced by
+    // insertedBytes bytes; text_ already holds the new text.
+    void resegment(std::size_t begin, std::size_t oldEnd, std::size_t insertedBytes);
+    bool startsWithRegionalIndicator(std::size_t byteOffset) const;
     std::size_t characterIndexOf(std::size_t byteOffset) const;
     std::size_t snapToBoundary(std::size_t byteOffset) const;
     std::string windowText(std::size_t fromCharacter, std::size_t toCharacter) const;
@@ -112,6 +120,7 @@ private:
     std::optional<ReturnKeyType> returnKeyType_ = ReturnKeyType::Default;
     bool secureTextEntry_ = false;
     AutocapitalizationType autocapitalizationType_ = AutocapitalizationType::Sentences;
+    bool reportsSecureTextEntry_ = true;
     std::vector<std::pair<ObserverId, Observer>> observers_;
     ObserverId nextObserverId_ = 1;
 };

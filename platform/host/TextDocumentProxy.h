@@ -26,13 +26,15 @@ public:
     virtual std::optional<std::string> documentContextAfterInput() const = 0;
     virtual bool hasText() const = 0;
 
-    // Whether the optional trait is answered; read keyboardType() / returnKeyType() only if so.
+    // Whether the optional trait is answered; read keyboardType() / returnKeyType() /
+    // isSecureTextEntry() only if so.
     virtual bool respondsTo(TextInputTrait trait) const = 0;
     virtual KeyboardType keyboardType() const = 0;
     virtual ReturnKeyType returnKeyType() const = 0;
     virtual AutocapitalizationType autocapitalizationType() const {
         return AutocapitalizationType::Sentences;
     }
+    virtual bool isSecureTextEntry() const { return false; }
 };
 
 } // namespace host

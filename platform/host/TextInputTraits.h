@@ -48,6 +48,9 @@ enum class AutocapitalizationType { None, Words, Sentences, AllCharacters };
 enum class TextInputTrait {
     KeyboardType,
     ReturnKeyType,
+    // Whether the field hides what is typed (a password). Hosts that mask a field's context windows may
+    // still not say why.
+    SecureTextEntry,
 };
 
 inline constexpr std::array kAllKeyboardTypes{

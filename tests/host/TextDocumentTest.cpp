@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/foundation/Text.h"
+
 using host::DocumentChange;
 using host::EditOrigin;
 using host::TextDocument;
@@ -83,6 +87,40 @@ TEST(TextDocumentTest, InsertionAndDeletionReplaceTheSelection) {
     EXPECT_EQ(document.text(), "sumo ");
     document.select({100, 3});
     EXPECT_EQ(document.selection(), (TextRange{5, 0}));
+}
+
+// Edits re-segment only the text around them; wherever they happen, the characters must be those of the
+// whole text segmented afresh. Random edits with pieces that join their neighbours: marks, joiners,
+// skin tones, regional indicators (which pair up over any distance), CR and LF.
+TEST(TextDocumentTest, EditsKeepTheCharactersOfTheWholeText) {
+    const std::vector<std::string> pieces = {"a",          "\u0301",     "\u0303",     "\u200D",
+                                             "\U0001F468", "\U0001F3FD", "\U0001F1EC", "\r",
+                                             "\n",         " ",          "\u0254",     "\U0001F9B0"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        TextDocument document;
+        for (int edit = 0; edit < 60; ++edit) {
+            const std::size_t count = document.characterCount();
+            document.select({pick(count + 1), pick(3)});
+            if (pick(4) == 0) {
+                document.deleteBackward();
+            } else {
+                std::string inserted;
+                for (std::size_t n = 1 + pick(3); n > 0; --n)
+                    inserted += pieces[pick(pieces.size())];
+                document.insertText(inserted);
+            }
+            const std::string text = document.text();
+            const auto characters = foundation::text::characters(text);
+            ASSERT_EQ(document.characterCount(), characters.size()) << "seed " << seed << " edit " << edit;
+            for (std::size_t i = 0; i < characters.size(); ++i) {
+                document.select({i, 1});
+                ASSERT_EQ(document.selectedText(), characters[i])
+                    << "seed " << seed << " edit " << edit << " character " << i;
+            }
+        }
+    }
 }
 
 TEST(TextDocumentTest, ContextIsABoundedWindowAroundTheSelection) {

@@ -32,10 +32,14 @@ std::string lowered(std::string s) {
     return s;
 }
 
-// The password and the sentence's distinctive words, with the shorter stems a composed word passes
-// through while it is typed. None occurs in the shipped lexicon.
-const std::vector<std::string> secrets = {"xq7#zebra9", "xq7",  "zebra", "zebr",
-                                          "kofi",       "jazz", "quiz",  "wants the"};
+// The passwords and the sentence's distinctive words, with the shorter stems a composed word passes
+// through while it is typed. The second password begins with words of the shipped lexicon ("kelo",
+// "kelomi"), which a search would find; nothing else occurs in it.
+const std::vector<std::string> secrets = {"xq7#zebra9", "xq7",  "zebra", "zebr",      "kelomi9", "kelomi",
+                                          "kelo",       "kofi", "jazz",  "wants the", "quiz"};
+
+// The emoji typed in the masked field, which must not reach the recents.
+const std::string secretEmoji = "\U0001F98A";
 
 // Taps every character of text on the keys that type it, switching pages as a user would.
 std::string typeLine(const std::string& text) {
@@ -72,6 +76,10 @@ TEST(Privacy, NothingTypedReachesFilesOrOutput) {
     std::string script = "field secure=yes\nappear\n" + typeLine("Xq7#zebra9") +
                          // A masked field shows its text as bullets, one per character.
                          "expect document \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\"\n"
+                         "disappear\nfield secure=yes text=\"\"\nappear\n" +
+                         typeLine("kelomi9") + "wait 0.3\ntap \"\U0001F600\"\ntab 3\ncell \"" + secretEmoji +
+                         "\"\ntap ABC\n"
+                         "expect document \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\"\n"
                          "disappear\nfield secure=no text=\"\"\nappear\n" +
                          typeLine("kofi wants the jazz quiz") +
                          "wait 0.3\n"
@@ -102,6 +110,9 @@ TEST(Privacy, NothingTypedReachesFilesOrOutput) {
     for (const auto& file : files)
         recentsStored = recentsStored || readAll(file).find("\U0001F35E") != std::string::npos;
     EXPECT_TRUE(recentsStored) << "the emoji did not reach the recents";
+    for (const auto& file : files)
+        EXPECT_EQ(readAll(file).find(secretEmoji), std::string::npos)
+            << file << " holds the emoji typed in the masked field";
 
     for (const auto& secret : secrets) {
         EXPECT_EQ(lowered(out).find(secret), std::string::npos)
