@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
+#include "keyboard/emoji/EmojiRecents.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 
 // Skin tones and the recent emoji. An emoji of skinToneBases carries a long press that opens the shared
 // variation popup with the plain emoji and its five toned forms. Every emoji inserted from the page goes
 // to the front of the recents, which live in the extension's own user defaults: read once per controller,
-// written whole after every insertion.
+// written whole after every insertion. Nothing typed in a secure field is remembered, and a stored entry
+// that the page could not have inserted is neither shown nor written back.
 namespace keyboard {
 
 namespace {
@@ -52,6 +54,8 @@ void KeyboardViewController::handleEmojiLongPress(ui::LongPressGestureRecognizer
 
 void KeyboardViewController::insertEmoji(const std::string& emoji) {
     insertExact(emoji);
+    if (isSecureField())
+        return;
     addRecent(emoji);
     if (emojiCategory != 0)
         return;
@@ -85,7 +89,9 @@ const std::vector<std::string>& KeyboardViewController::recentEmojis() {
                 list.clear();
                 break;
             }
-            list.push_back(element.asString());
+            const std::string& entry = element.asString();
+            if (emoji::isRecentEmoji(entry) && std::find(list.begin(), list.end(), entry) == list.end())
+                list.push_back(entry);
         }
     }
     if (static_cast<std::int64_t>(list.size()) > recentsMax)

@@ -86,6 +86,23 @@ TEST(EmojiRecents, DamagedStoredValuesReadAsEmptyAndAreReplacedAtTheNextInsertio
     }
 }
 
+// A stored list is another program's file: only entries the page could have inserted are shown, and the
+// next insertion writes back only those.
+TEST(EmojiRecents, StoredTextThatIsNoEmojiIsNeitherShownNorKept) {
+    KeyboardFixture kb;
+    const std::string grin = "\U0001F600";
+    const std::string toned = thumbsUp + tones[2];
+    foundation::UserDefaults::standard().setObject(
+        recentsKey, strings({"hello", grin, "", "\n\n", std::string(200'000, 'x'), toned, grin, "1"}));
+    kb.tap(grin);
+    EmojiPage page(kb);
+    EXPECT_EQ(page.emoji(), (T{grin, toned}));
+
+    page.tapTab(4);
+    page.tapCell("\U0001F34E");
+    EXPECT_EQ(storedRecents(), strings({"\U0001F34E", grin, toned}));
+}
+
 TEST(EmojiRecents, AStoredListLongerThanTheLimitShowsItsFirst24) {
     KeyboardFixture kb;
     const auto& animals = kb.controller->emojiCategories[3];
