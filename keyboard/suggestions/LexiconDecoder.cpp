@@ -3,6 +3,7 @@
 #include "keyboard/suggestions/LexiconCache.h"
 
 #include <array>
+#include <new>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -335,6 +336,9 @@ DecodedLexicon decodeLexiconDiagnosing(std::string_view file) {
     dom::element root;
     if (const simdjson::error_code error = parser.parse(json.data(), json.size(), true).get(root);
         error != simdjson::SUCCESS) {
+        // Not a fault of the file: the machine could not hold it.
+        if (error == simdjson::MEMALLOC)
+            throw std::bad_alloc();
         LexiconFault fault = syntaxFault(json, error);
         if (fault.line > 0) {
             setPosition(fault, file, fault.offset + skipped);

@@ -43,7 +43,8 @@ std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json);
 // large word list down.
 std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file);
 
-// The same verdict, and for a rejected file its first fault in document order with its position.
+// The same verdict, and for a rejected file its first fault in document order with its position. Throws
+// std::bad_alloc when the file is too large to decode in the memory there is.
 DecodedLexicon decodeLexiconDiagnosing(std::string_view json);
 
 } // namespace suggestions

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <functional>
@@ -113,6 +118,73 @@ TEST_F(LexiconTool, ImportWritesTheTableAsALexiconTheKeyboardLoads) {
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(suggestions::decodeLexicon(toStdout.out)->entries(),
               (std::vector<suggestions::LexiconEntry>{{"ŋa", "to be", std::nullopt}}));
+}
+
+// Entries the keyboard loads but shows only cut: the tool says which and where, and accepts the file.
+TEST_F(LexiconTool, CheckAndImportWarnAboutEntriesTheKeyboardCannotShowWell) {
+    const std::string marks = "\u0301\u0301\u0301\u0301\u0301";
+    const std::string file = write("shown.json", "{\"entries\": [\n"
+                                                 "  {\"z\": \"kelo\", \"e\": \"lamp\"},\n"
+                                                 "  {\"z\": \"kel" +
+                                                     marks +
+                                                     "\", \"e\": \"a\"},\n"
+                                                     "  {\"e\": \"" +
+                                                     std::string(40, 'o') +
+                                                     "\", \"z\": \"ɔ\"},\n"
+                                                     "  {\"z\": \"ka\", \"e\": \"line\\u000Abreak\"}\n"
+                                                     "]}\n");
+    Outcome checked = run({"check", file});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, file + ": loads, 4 records\n");
+    for (const std::string& expected :
+         {file + ":3:9: entries[1].z: warning: a letter carries 5 combining marks",
+          file + ":4:9: entries[2].e: warning: 40 characters long; the keyboard shows the first 32",
+          file + ":5:20: entries[3].e: warning: holds the control character U+000A"})
+        EXPECT_NE(checked.err.find(expected), std::string::npos) << expected << "\n" << checked.err;
+    EXPECT_EQ(checked.err.find("entries[0]"), std::string::npos) << checked.err;
+
+    const std::string table = write("shown.csv", "z,e\nkelo,lamp\nɛ́ɛ́,\"kel" + marks + "\"\n");
+    Outcome imported = run({"import", table});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.err.find(table + ":3:6: warning: the cell e a letter carries 5 combining marks"),
+              std::string::npos)
+        << imported.err;
+}
+
+// Out of memory is a failure the tool reports, not an abort. A child process with little address space
+// checks a file too large for it.
+TEST_F(LexiconTool, CheckReportsRunningOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need the address space this test takes away";
+#else
+    std::string records;
+    const std::string record = "{\"z\": \"" + std::string(1000, 'k') + "\", \"e\": \"lamp\"},";
+    for (int i = 0; i < 40'000; ++i)
+        records += record;
+    records.pop_back();
+    const std::string file = write("large.json", "{\"entries\": [" + records + "]}");
+    records = std::string();
+
+    const std::string report = (folder_ / "report").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{192u << 20, 192u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::ofstream err(report);
+        std::ostringstream out;
+        const int status = lexicontool::run({"check", file}, out, err);
+        err.flush();
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the check died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(report);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("out of memory"), std::string::npos) << said;
+#endif
 }
 
 TEST_F(LexiconTool, ImportRejectsABadTableAndLeavesTheOutputAlone) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "keyboard/suggestions/LexiconCache.h"
 #include "keyboard/suggestions/LexiconDecoder.h"
 #include "platform/foundation/Text.h"
+#include "tools/zerapi-lexicon/DisplayWarnings.h"
 #include "tools/zerapi-lexicon/TableReader.h"
 
 namespace lexicontool {
@@ -61,13 +63,16 @@ std::optional<std::string> readFile(const std::string& path, std::ostream& err) 
     return bytes;
 }
 
-// Loads FILE as the keyboard would; on a fault, says where and why and answers nothing.
-std::shared_ptr<const suggestions::Lexicon> load(const std::string& path, std::ostream& err) {
-    const std::optional<std::string> bytes = readFile(path, err);
+// Loads FILE as the keyboard would; on a fault, says where and why and answers nothing. The file's bytes
+// go to *text when asked for.
+std::shared_ptr<const suggestions::Lexicon> load(const std::string& path, std::ostream& err,
+                                                 std::string* text = nullptr) {
+    std::optional<std::string> bytes = readFile(path, err);
     if (!bytes) {
         return nullptr;
     }
-    suggestions::DecodedLexicon decoded = suggestions::decodeLexiconDiagnosing(*bytes);
+    const std::string& json = text != nullptr ? (*text = std::move(*bytes)) : *bytes;
+    suggestions::DecodedLexicon decoded = suggestions::decodeLexiconDiagnosing(json);
     if (decoded.fault) {
         const suggestions::LexiconFault& fault = *decoded.fault;
         err << path;
@@ -81,25 +86,29 @@ std::shared_ptr<const suggestions::Lexicon> load(const std::string& path, std::o
     return decoded.lexicon;
 }
 
-// The lexicon of a command's one argument FILE; null with the exit status when there is none.
+// The lexicon of a command's one argument FILE; null with the exit status when there is none. The file's
+// bytes go to *text when asked for.
 std::shared_ptr<const suggestions::Lexicon> loadTheOneFile(const std::vector<std::string>& args,
-                                                           std::ostream& err, int* status) {
+                                                           std::ostream& err, int* status,
+                                                           std::string* text = nullptr) {
     if (args.size() != 1) {
         err << usage;
         *status = usageError;
         return nullptr;
     }
-    auto lexicon = load(args[0], err);
+    auto lexicon = load(args[0], err, text);
     *status = lexicon ? success : failure;
     return lexicon;
 }
 
 int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     int status = success;
-    const auto lexicon = loadTheOneFile(args, err, &status);
+    std::string text;
+    const auto lexicon = loadTheOneFile(args, err, &status, &text);
     if (!lexicon) {
         return status;
     }
+    warnAboutDisplay(args[0], text, *lexicon, err);
     out << args[0] << ": loads, " << lexicon->size() << (lexicon->size() == 1 ? " record" : " records")
         << "\n";
     // The compiled cache beside it, if any: the keyboard ignores one that is stale or damaged.
@@ -318,6 +327,11 @@ std::optional<std::string> lexiconFromTable(const std::string& path, std::ostrea
                 err << path << ":" << row.line << ": warning: the cell " << name
                     << " begins or ends with white space, kept as written\n";
             }
+            const CellStart& start = row.starts[column[name]];
+            for (const std::string& problem : displayProblems(*value)) {
+                err << path << ":" << start.line << ":" << start.column << ": warning: the cell " << name
+                    << " " << problem << "\n";
+            }
         }
         text += *records == 0 ? "\n" : ",\n";
         text += "    {\"z\": " + jsonString(z) + ", \"e\": " + jsonString(e);
@@ -416,11 +430,9 @@ int import(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 } // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << usage;
-        return usageError;
-    }
+namespace {
+
+int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "check") {
@@ -441,6 +453,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     err << "zerapi-lexicon: unknown command \"" << command << "\"\n" << usage;
     return usageError;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << usage;
+        return usageError;
+    }
+    try {
+        return dispatch(args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "zerapi-lexicon: " << args.back()
+            << ": out of memory (the file is too large for this machine)\n";
+        return failure;
+    }
 }
 
 } // namespace lexicontool

@@ -70,12 +70,24 @@ TableReadResult readTable(std::string_view text, TableFormat format) {
     }
     const char separator = format == TableFormat::Csv ? ',' : '\t';
     std::size_t line = 1;
-    TableRow row{line, {std::string()}};
-    auto endRow = [&] {
+    // The column of the byte at `counted`, moved forward only: cells begin in text order.
+    std::size_t counted = 0;
+    std::size_t column = 1;
+    auto startAt = [&](std::size_t at) {
+        for (; counted < at && counted < text.size(); ++counted) {
+            if (text[counted] == '\n')
+                column = 1;
+            else if ((static_cast<unsigned char>(text[counted]) & 0xC0) != 0x80)
+                ++column;
+        }
+        return CellStart{line, column};
+    };
+    TableRow row{line, {std::string()}, {startAt(0)}};
+    auto endRow = [&](std::size_t next) {
         if (!isBlank(row)) {
             result.rows.push_back(std::move(row));
         }
-        row = TableRow{line, {std::string()}};
+        row = TableRow{line, {std::string()}, {startAt(next)}};
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -115,16 +127,17 @@ TableReadResult readTable(std::string_view text, TableFormat format) {
         }
         if (c == separator) {
             row.cells.emplace_back();
+            row.starts.push_back(startAt(i + 1));
         } else if (c == '\n') {
             ++line;
-            endRow();
+            endRow(i + 1);
         } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             continue; // the LF ends the row
         } else {
             row.cells.back().push_back(c);
         }
     }
-    endRow();
+    endRow(text.size());
     return result;
 }
 

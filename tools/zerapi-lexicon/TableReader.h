@@ -8,10 +8,17 @@
 
 namespace lexicontool {
 
-// One row of a table with the line it starts on (1-based), for messages.
+// Where a cell begins: its line and column (1-based, the column counted in code points), for messages.
+struct CellStart {
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
+// One row of a table with the line it starts on (1-based), for messages, and where each cell begins.
 struct TableRow {
     std::size_t line = 0;
     std::vector<std::string> cells;
+    std::vector<CellStart> starts;
 };
 
 struct TableError {
