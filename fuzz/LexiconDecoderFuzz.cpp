@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzTarget.h"
 #include "keyboard/suggestions/LexiconDecoder.h"
+#include "platform/foundation/JsonNesting.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ bool hasNumbers(std::string_view bytes) {
     return bytes.find_first_of("0123456789") != std::string_view::npos;
 }
 
+// Documents the decoder refuses, as it says it does, where the oracle is more lenient: a NUL byte (JSON
+// allows none; nlohmann ends the text at it), a second byte order mark (nlohmann skips one of its own),
+// and nesting past the decoder's depth limit of 1 024.
+bool refusedByDesign(std::string_view bytes) {
+    constexpr std::size_t decoderDepthLimit = 1024;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    return bytes.find('\0') != std::string_view::npos || bytes.starts_with("\xEF\xBB\xBF") ||
+           foundation::jsonNestsDeeperThan(bytes, decoderDepthLimit);
+}
+
+// Close to the depth limit, whether the root counts as a level is the decoder's own business.
+bool nearTheDepthLimit(std::string_view bytes) {
+    return foundation::jsonNestsDeeperThan(bytes, 1000);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZK_FUZZ_REQUIRE(decoded.fault->offset <= size, "a fault's offset lies in the document");
     }
 
+    if (refusedByDesign(bytes)) {
+        ZK_FUZZ_REQUIRE(decoded.fault, "a document the decoder promises to refuse was accepted");
+        return 0;
+    }
+    if (nearTheDepthLimit(bytes) && decoded.fault)
+        return 0;
     std::vector<suggestions::LexiconEntry> records;
     const bool valid = oracleRecords(bytes, records);
     if (!decoded.fault) {

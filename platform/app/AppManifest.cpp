@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonNesting.h"
 
 namespace ui {
 
@@ -25,6 +26,10 @@ bool readString(const Json& object, const char* key, std::string& out, std::stri
 } // namespace
 
 std::optional<AppManifest> AppManifest::parse(std::string_view json, std::string& error) {
+    if (foundation::jsonNestsDeeperThan(json)) {
+        error = "manifest nests deeper than " + std::to_string(foundation::maxJsonNesting) + " levels";
+        return std::nullopt;
+    }
     Json root = Json::parse(json, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
         error = "manifest is not valid JSON";

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonNesting.h"
 
 namespace sim {
 
@@ -16,6 +17,11 @@ std::unique_ptr<KeyboardModule> KeyboardModule::load(const std::filesystem::path
     if (!text) {
         error = "cannot read the keyboard module's manifest " + manifestPath.string() +
                 " (build the target ZerapiKeyboardKeyboard, or pass --module BUNDLE)";
+        return nullptr;
+    }
+    if (foundation::jsonNestsDeeperThan(*text)) {
+        error = manifestPath.string() + ": nests deeper than " + std::to_string(foundation::maxJsonNesting) +
+                " levels";
         return nullptr;
     }
     auto json = nlohmann::json::parse(*text, nullptr, false);

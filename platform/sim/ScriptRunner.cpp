@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/Text.h"
 #include "platform/host/TextDocument.h"
 #include "platform/sim/ScriptLine.h"
@@ -312,6 +313,9 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
             out_ << words[0] << ": " << dump(shown) << "\n";
             out_.flush();
         } else {
+            if (foundation::jsonNestsDeeperThan(line.rest))
+                return bad("the expected value nests deeper than " +
+                           std::to_string(foundation::maxJsonNesting) + " levels");
             auto wanted = json::parse(line.rest, nullptr, false);
             if (wanted.is_discarded())
                 return bad("the expected value is not JSON: " + line.rest);

@@ -94,27 +94,14 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
 
     auto bundleFolder = options.bundleFolder;
     if (options.lexicon) {
-        // The extension reads its lexicon from its own bundle, so the replacement goes into a copy.
         if (!foundation::readWholeFile(*options.lexicon)) {
             error = "cannot read the lexicon " + options.lexicon->string();
             return nullptr;
         }
-        std::error_code ec;
-        auto pattern = (std::filesystem::temp_directory_path(ec) / "zerapi-sim-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the lexicon";
+        sim->lexiconCopy_ = LexiconCopy::make(options.bundleFolder, *options.lexicon, error);
+        if (!sim->lexiconCopy_)
             return nullptr;
-        }
-        std::filesystem::path base = pattern;
-        sim->temporaryBundle_ = base; // removed with the simulator, also when this fails below
-        bundleFolder = base / options.bundleFolder.filename();
-        std::filesystem::create_directories(bundleFolder / "resources", ec);
-        std::filesystem::copy_file(*options.lexicon, bundleFolder / "resources" / "suggestions.json",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot prepare the lexicon " + options.lexicon->string() + ": " + ec.message();
-            return nullptr;
-        }
+        bundleFolder = sim->lexiconCopy_->bundleFolder();
     }
     foundation::Bundle::setMain(foundation::Bundle(bundleFolder, sim->module_->manifest().bundleIdentifier));
     if (options.defaultsDirectory)
@@ -145,10 +132,6 @@ Simulator::~Simulator() {
     if (clock_) {
         foundation::MainQueue::shared().reset();
         foundation::MainQueue::shared().setClock(std::make_shared<foundation::SystemClock>());
-    }
-    if (!temporaryBundle_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(temporaryBundle_, ec);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/host/TextInputTraits.h"
 #include "platform/render/Renderer.h"
 #include "platform/sim/Device.h"
+#include "platform/sim/LexiconCopy.h"
 #include "platform/ui/Geometry.h"
 
 namespace foundation {
@@ -167,7 +168,7 @@ private:
     std::size_t selectionAnchor_ = 0;
     std::int64_t nextTouchId_ = 1;
     bool dirty_ = true;
-    std::filesystem::path temporaryBundle_;
+    std::optional<LexiconCopy> lexiconCopy_; // with --lexicon
 };
 
 } // namespace sim

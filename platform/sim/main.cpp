@@ -1,9 +1,16 @@
 // zerapi-sim: the keyboard in a simulated device, in a window or headless with a script.
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sim/KeyboardModule.h"
 #include "platform/sim/ScriptRunner.h"
@@ -22,6 +29,34 @@ const char* kUsage =
 int usageError(const std::string& message) {
     std::cerr << "zerapi-sim: " << message << "\n" << kUsage;
     return 2;
+}
+
+// The keyboard treats a word list it cannot load as empty, silently, as it must. The simulator is a
+// developer's tool: it has zerapi-lexicon (built beside it) check the list and tell what is wrong, where,
+// on standard error, and goes on.
+void reportBrokenLexicon(const std::filesystem::path& lexicon) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return;
+    const std::string tool = (exe.parent_path() / "zerapi-lexicon").string();
+    const std::string file = lexicon.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Only the faults: the count of records it would print goes nowhere.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* const argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>("check"),
+                          const_cast<char*>(file.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        std::cerr << "zerapi-sim: going on with an empty word list\n";
 }
 
 } // namespace
@@ -79,6 +114,8 @@ int main(int argc, char** argv) {
         return usageError(headless ? "--headless needs --script" : "--script needs --headless");
 
     options.virtualTime = headless;
+    if (options.lexicon && std::ifstream(*options.lexicon))
+        reportBrokenLexicon(*options.lexicon);
     std::string error;
     auto simulator = sim::Simulator::create(options, error);
     if (!simulator) {

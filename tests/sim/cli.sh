@@ -25,4 +25,43 @@ grep -q '<stdin>:3: tap: no visible key titled "nope"' "$work/err" || fail "bad 
 "$sim" --headless --script - --device watch < /dev/null 2> "$work/err"
 [ $? -eq 2 ] || fail "bad option did not exit 2"
 grep -q 'usage:' "$work/err" || fail "no usage for a bad option"
+# An expected value nested beyond any sense is a bad line, not a descent that exhausts the stack.
+deep=$(printf '%*s' 100000 '' | tr ' ' '[')
+printf 'appear\nexpect document %s\n' "$deep" | "$sim" --headless --defaults-dir "$work" --script - 2> "$work/err"
+[ $? -eq 2 ] || fail "deeply nested expect did not exit 2"
+grep -q '<stdin>:2: .*nests deeper than 64 levels' "$work/err" || fail "deep nesting message: $(head -c 300 "$work/err")"
+
+# A broken word list is reported as zerapi-lexicon check reports it; the keyboard goes on without one.
+printf '{"entries": [{"z": "kelo", "e": 5}]}' > "$work/broken.json"
+printf 'appear\ntap k\nprint candidates\n' |
+  "$sim" --headless --defaults-dir "$work" --lexicon "$work/broken.json" --script - > "$work/out" 2> "$work/err" ||
+  fail "a broken word list stopped the simulator"
+grep -q "broken.json:1:[0-9]*: entries\[0\].e: expected a string" "$work/err" || fail "broken list report: $(cat "$work/err")"
+grep -q 'going on with an empty word list' "$work/err" || fail "no word that it goes on: $(cat "$work/err")"
+
+# The temporary copy of the word list goes with the process: at its end, on SIGTERM and on SIGINT, and
+# after SIGKILL at the next start.
+cp "$(dirname "$0")/../../keyboard/resources/suggestions.json" "$work/good.json"
+mkdir -p "$work/tmp"
+copies() { find "$work/tmp" -maxdepth 1 -name 'zerapi-sim-*' | wc -l; }
+start_held() { # a simulator waiting for its script on a pipe held open by descriptor 3
+  rm -f "$work/in"; mkfifo "$work/in"
+  TMPDIR="$work/tmp" "$sim" --headless --defaults-dir "$work" --lexicon "$work/good.json" --script - \
+    < "$work/in" > /dev/null 2>&1 &
+  held=$!
+  exec 3> "$work/in"
+  for _ in $(seq 100); do [ "$(copies)" -ge 1 ] && return; sleep 0.05; done
+  fail "the simulator made no copy of the word list"
+}
+for signal in TERM INT; do
+  start_held
+  kill -s "$signal" "$held"; wait "$held"; exec 3>&-
+  [ "$(copies)" -eq 0 ] || fail "the copy of the word list survived SIG$signal"
+done
+start_held
+kill -s KILL "$held"; wait "$held"; exec 3>&-
+[ "$(copies)" -eq 1 ] || fail "SIGKILL left no copy to clean (test setup)"
+printf 'appear\n' | TMPDIR="$work/tmp" "$sim" --headless --defaults-dir "$work" --lexicon "$work/good.json" --script - ||
+  fail "the next start failed"
+[ "$(copies)" -eq 0 ] || fail "the next start left the killed process's copy"
 echo "ok"
