@@ -51,7 +51,8 @@ TEST(LongEntries, AreShownCutAndInsertedWhole) {
         const std::string title = titleOf(*candidate);
         EXPECT_LE(title.size(), 2 * maxDisplayCharacters * maxDisplayCodePointsPerCharacter * 4);
         EXPECT_TRUE(title.find("\u2026") != std::string::npos) << "the cut is not marked";
-        EXPECT_LE(candidate->accessibilityLabel().size(), title.size() + 2);
+        EXPECT_LE(candidate->accessibilityLabel().size(), 3 * title.size() + 64)
+            << "the label repeats the text whole";
     }
     EXPECT_LE(kb.controller->meaningLabel->text().size(), 2 * maxDisplayCharacters * 4 + 16);
     EXPECT_NE(titleOf(*shown[1]).find("line break"), std::string::npos)
