@@ -114,8 +114,8 @@ void Connection::handleGlobal(void* data, wl_registry* registry, std::uint32_t n
         self.seat_.reset(static_cast<wl_seat*>(bind(&wl_seat_interface, 5)));
         static const wl_seat_listener seatListener = {
             .capabilities =
-                [](void* data, wl_seat* seat, std::uint32_t capabilities) {
-                    auto& connection = *static_cast<Connection*>(data);
+                [](void* listenerData, wl_seat* seat, std::uint32_t capabilities) {
+                    auto& connection = *static_cast<Connection*>(listenerData);
                     connection.lastCapabilities_ = capabilities;
                     if (connection.seatCapabilities_)
                         connection.seatCapabilities_(seat, capabilities);

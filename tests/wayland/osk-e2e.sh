@@ -55,7 +55,8 @@ CONF
 fail() {
   echo "FAIL: $*"
   for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log \
-    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err; do
+    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err phoc.log osk-phoc.log osk-phoc.err \
+    app-phoc.log; do
     [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
   exit 1
@@ -277,5 +278,48 @@ if command -v zenity >/dev/null; then
 else
   echo "zenity is not installed: the single-line entry's part is left out (scripts/install-deps installs it)"
 fi
+
+# phoc, phosh's compositor: the first app's script again, with a fresh keyboard.
+if command -v phoc >/dev/null; then
+  stop_last 2
+  printf '[core]\nxwayland = false\n\n[output:HEADLESS-1]\nmode = 780x1688\nscale = 2\n' >"$runtime/phoc.ini"
+  [ "$(id -u)" -eq 0 ] && chown "$sway_user" "$runtime/phoc.ini"
+  "${as_sway_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    phoc -C "$runtime/phoc.ini" >"$work/phoc.log" 2>&1 &
+  pids+=($!)
+  phoc_socket=""
+  for _ in $(seq 200); do
+    phoc_socket=$(sed -n "s/^Running compositor on wayland display '\(.*\)'.*/\1/p" "$work/phoc.log")
+    [ -n "$phoc_socket" ] && break
+    sleep 0.05
+  done
+  [ -n "$phoc_socket" ] || fail "phoc made no Wayland socket within 10 s"
+  sway_socket=$WAYLAND_DISPLAY
+  export WAYLAND_DISPLAY=$phoc_socket
+  mkfifo "$runtime/osk-phoc.out"
+  exec 13<>"$runtime/osk-phoc.out"
+  "$osk" --script "$script" --defaults-dir "$work/defaults" >&13 2>"$work/osk-phoc.err" &
+  osk_phoc=$!
+  pids+=($osk_phoc)
+  if ! wait_line 13 "$work/osk-phoc.log" "zerapi-osk: ready" 10; then
+    # Headless phoc makes its seat only for an input device, and a headless output has none.
+    grep -q "lacks wl_seat" "$work/osk-phoc.err" || fail "zerapi-osk did not get ready in phoc"
+    echo "phoc offers no seat without an input device: its part is left out"
+    export WAYLAND_DISPLAY=$sway_socket
+  fi
+fi
+if [ -n "${osk_phoc:-}" ] && kill -0 "$osk_phoc" 2>/dev/null; then
+  mkfifo "$runtime/app-phoc.out"
+  exec 14<>"$runtime/app-phoc.out"
+  "$app" >&14 2>"$work/app-phoc.err" &
+  pids+=($!)
+  wait_line 14 "$work/app-phoc.log" "focus" 15 || fail "the text app did not get keyboard focus in phoc"
+  wait_line 13 "$work/osk-phoc.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script in phoc did not finish"
+  wait_line 14 "$work/app-phoc.log" "$final" 15 || fail "in phoc, the app's text did not end as \"Kelo ɔ̃́ kelomi 🍞\""
+  export WAYLAND_DISPLAY=$sway_socket
+  others+=", and the same text in phoc"
+fi
+command -v phoc >/dev/null || echo "phoc is not installed: its part is left out (scripts/install-deps installs it)"
 
 echo "PASS: the text app holds \"Kelo ɔ̃́ kelomi 🍞\"${pointer_tap:+ and a clicked space}, the digits app \"42\"${pointer_tap:+, a long press ɔ̃́, hidden by a slide and back with a tap}$others; screenshot $work/wayland-osk.png"
