@@ -80,6 +80,8 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
         // Shown cut to a few dozen characters; the tap inserts the whole entry.
         const std::string mainWord = displayText(hit.mainIsZerapi ? hit.entry.z : hit.entry.e);
         const std::string meaning = displayText(hit.mainIsZerapi ? hit.entry.e : hit.entry.z);
+        // One copy of the entry for both of the button's actions: an entry may be megabytes long.
+        const auto chosen = std::make_shared<const MatchItem>(hit);
 
         auto button = ui::Button::make(ui::ButtonType::System);
         button->setBackgroundColor(themed(palette::key));
@@ -107,21 +109,21 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
         // the user cannot see, so then there is none.
         button->setAccessibilityLabel(meanings ? mainWord + ", " + meaning + holdLabel + meaning : mainWord);
         button->addAction(
-            [weak, hit] {
+            [weak, chosen] {
                 if (auto self = weak.lock())
-                    self->chooseCandidate(hit, hit.mainIsZerapi ? hit.entry.z : hit.entry.e);
+                    self->chooseCandidate(*chosen, chosen->mainIsZerapi ? chosen->entry.z : chosen->entry.e);
             },
             ui::ControlEvent::TouchUpInside);
         if (meanings) {
             auto press = std::make_shared<ui::LongPressGestureRecognizer>();
             press->setMinimumPressDuration(candidateHoldDuration);
             press->setCancelsTouchesInView(true); // the held button's tap must not insert the main word
-            press->addTarget("candidateHeld:", [weak, hit](ui::LongPressGestureRecognizer& recognizer) {
+            press->addTarget("candidateHeld:", [weak, chosen](ui::LongPressGestureRecognizer& recognizer) {
                 // On the lift, as the vowel popup inserts: the bar is rebuilt only once the finger is up.
                 if (recognizer.state() != ui::GestureRecognizerState::Ended)
                     return;
                 if (auto self = weak.lock())
-                    self->chooseCandidate(hit, hit.mainIsZerapi ? hit.entry.e : hit.entry.z);
+                    self->chooseCandidate(*chosen, chosen->mainIsZerapi ? chosen->entry.e : chosen->entry.z);
             });
             button->addGestureRecognizer(press);
         }
