@@ -108,8 +108,8 @@ void ShippedLexicon(benchmark::State& state) {
 BENCHMARK(ShippedLexicon)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // range(0): 0 the JSON file alone, 1 with its compiled cache beside it; range(1): plain letters find
-// toned words (the folded copies of the lexicon are made by the first search).
-void Lexicon100k(benchmark::State& state) {
+// toned words (the folded copies of the lexicon are made by the first search); range(2): records.
+void GeneratedLexicon(benchmark::State& state) {
     const fs::path file =
         fs::temp_directory_path() / ("zk-bench-lexicon-" + std::to_string(::getpid()) + ".json");
     const bool compiled = state.range(0) != 0;
@@ -118,7 +118,8 @@ void Lexicon100k(benchmark::State& state) {
     inChild(
         [&](double*) {
             nlohmann::json entries = nlohmann::json::array();
-            for (const auto& entry : suggestions::testing::generateLexicon({.records = 100000, .seed = 7})) {
+            for (const auto& entry : suggestions::testing::generateLexicon(
+                     {.records = static_cast<std::size_t>(state.range(2)), .seed = 7})) {
                 nlohmann::json record{{"z", entry.z}, {"e", entry.e}};
                 if (entry.t)
                     record["t"] = *entry.t;
@@ -135,7 +136,12 @@ void Lexicon100k(benchmark::State& state) {
     fs::remove(file, ignored);
     fs::remove(suggestions::lexiconCachePath(file), ignored);
 }
-BENCHMARK(Lexicon100k)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GeneratedLexicon)
+    ->ArgsProduct({{0, 1}, {0, 1}, {100000}})
+    ->Args({0, 0, 1000000})
+    ->Args({1, 0, 1000000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
