@@ -23,22 +23,21 @@ TextDocument::TextDocument(std::string text)
 }
 
 void TextDocument::recomputeBoundaries() {
-    boundaries_.clear();
-    boundaries_.push_back(0);
+    std::vector<std::size_t> boundaries{0};
     for (std::string_view character : foundation::text::characters(text_)) {
-        boundaries_.push_back(boundaries_.back() + character.size());
+        boundaries.push_back(boundaries.back() + character.size());
     }
+    boundaries_.assign(boundaries);
 }
 
 std::size_t TextDocument::characterIndexOf(std::size_t byteOffset) const {
-    auto it = std::lower_bound(boundaries_.begin(), boundaries_.end(), byteOffset);
-    return static_cast<std::size_t>(it - boundaries_.begin());
+    return boundaries_.lowerBound(byteOffset);
 }
 
 // A byte offset inside a character moves to the end of that character.
 std::size_t TextDocument::snapToBoundary(std::size_t byteOffset) const {
-    auto it = std::lower_bound(boundaries_.begin(), boundaries_.end(), byteOffset);
-    return it == boundaries_.end() ? text_.size() : *it;
+    const std::size_t index = boundaries_.lowerBound(byteOffset);
+    return index == boundaries_.size() ? text_.size() : boundaries_[index];
 }
 
 std::size_t TextDocument::cursor() const {
@@ -93,7 +92,7 @@ void TextDocument::select(TextRange range, EditOrigin origin) {
 void TextDocument::resegment(std::size_t begin, std::size_t oldEnd, std::size_t insertedBytes) {
     constexpr std::size_t charactersAfter = 2;
     const std::size_t first = characterIndexOf(begin);
-    std::size_t from = first > 0 ? first - 1 : 0;
+    const std::size_t from = first > 0 ? first - 1 : 0;
     const std::size_t removedBytes = oldEnd - begin;
     // Where an old boundary after the edit lies in the new text.
     auto moved = [&](std::size_t oldOffset) { return oldOffset - removedBytes + insertedBytes; };
@@ -110,12 +109,7 @@ void TextDocument::resegment(std::size_t begin, std::size_t oldEnd, std::size_t 
         at += character.size();
         window.push_back(at);
     }
-    for (auto it = boundaries_.begin() + static_cast<std::ptrdiff_t>(to) + 1; it != boundaries_.end(); ++it)
-        *it = moved(*it);
-    boundaries_.erase(boundaries_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
-                      boundaries_.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    boundaries_.insert(boundaries_.begin() + static_cast<std::ptrdiff_t>(from) + 1, window.begin(),
-                       window.end());
+    boundaries_.replace(from, to, window, insertedBytes - removedBytes);
 }
 
 bool TextDocument::startsWithRegionalIndicator(std::size_t byteOffset) const {

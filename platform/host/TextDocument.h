@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/CharacterBoundaries.h"
 #include "platform/host/TextInputTraits.h"
 
 namespace host {
@@ -111,7 +112,7 @@ private:
 
     std::string text_;
     // Byte offsets of every character boundary, from 0 to text_.size().
-    std::vector<std::size_t> boundaries_;
+    CharacterBoundaries boundaries_;
     // Selection as byte offsets at character boundaries; equal when there is only a cursor.
     std::size_t selectionStart_ = 0;
     std::size_t selectionEnd_ = 0;

@@ -96,11 +96,17 @@ TEST(TextDocumentTest, EditsKeepTheCharactersOfTheWholeText) {
     const std::vector<std::string> pieces = {"a",          "\u0301",     "\u0303",     "\u200D",
                                              "\U0001F468", "\U0001F3FD", "\U0001F1EC", "\r",
                                              "\n",         " ",          "\u0254",     "\U0001F9B0"};
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    // Short documents, checked character by character after every edit, and long ones (the boundaries
+    // are kept in chunks of a few thousand), checked in full at the end.
+    for (unsigned seed = 1; seed <= 44; ++seed) {
         std::mt19937 random(seed);
         auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-        TextDocument document;
-        for (int edit = 0; edit < 60; ++edit) {
+        const bool longDocument = seed > 40;
+        std::string start;
+        for (std::size_t n = longDocument ? 9000 : 0; n > 0; --n)
+            start += pieces[pick(pieces.size())];
+        TextDocument document(start);
+        for (int edit = 0; edit < (longDocument ? 400 : 60); ++edit) {
             const std::size_t count = document.characterCount();
             document.select({pick(count + 1), pick(3)});
             if (pick(4) == 0) {
@@ -111,6 +117,8 @@ TEST(TextDocumentTest, EditsKeepTheCharactersOfTheWholeText) {
                     inserted += pieces[pick(pieces.size())];
                 document.insertText(inserted);
             }
+            if (longDocument && edit < 399)
+                continue;
             const std::string text = document.text();
             const auto characters = foundation::text::characters(text);
             ASSERT_EQ(document.characterCount(), characters.size()) << "seed " << seed << " edit " << edit;
