@@ -68,21 +68,30 @@ int KeyboardSurface::scale() const {
     return std::max(1, best);
 }
 
+const Output* KeyboardSurface::output() const {
+    for (auto* o : enteredOutputs_)
+        if (const auto* entered = connection_.output(o))
+            return entered;
+    return connection_.primaryOutput();
+}
+
 void KeyboardSurface::handleEnter(void* data, wl_surface*, wl_output* output) {
     auto& self = *static_cast<KeyboardSurface*>(data);
-    int before = self.scale();
+    const auto* before = self.output();
+    int scaleBefore = self.scale();
     self.enteredOutputs_.push_back(output);
-    if (self.scale() != before)
-        self.delegate_.surfaceScaleChanged();
+    if (self.output() != before || self.scale() != scaleBefore)
+        self.delegate_.surfaceOutputChanged();
 }
 
 void KeyboardSurface::handleLeave(void* data, wl_surface*, wl_output* output) {
     auto& self = *static_cast<KeyboardSurface*>(data);
-    int before = self.scale();
+    const auto* before = self.output();
+    int scaleBefore = self.scale();
     auto& outs = self.enteredOutputs_;
     outs.erase(std::remove(outs.begin(), outs.end(), output), outs.end());
-    if (self.scale() != before)
-        self.delegate_.surfaceScaleChanged();
+    if (self.output() != before || self.scale() != scaleBefore)
+        self.delegate_.surfaceOutputChanged();
 }
 
 bool KeyboardSurface::draw(std::optional<ui::Rect> damage, const std::function<void(cairo_t*)>& paint) {

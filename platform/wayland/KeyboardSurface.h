@@ -24,6 +24,7 @@
 namespace wayland {
 
 class Connection;
+struct Output;
 
 class KeyboardSurface {
 public:
@@ -32,8 +33,8 @@ public:
         virtual ~Delegate() = default;
         // The compositor gave the surface its size (surface units).
         virtual void surfaceConfigured(int width, int height) = 0;
-        // The surface moved to an output of another scale.
-        virtual void surfaceScaleChanged() = 0;
+        // The surface moved to another output (its size or scale may differ).
+        virtual void surfaceOutputChanged() = 0;
         // The compositor took the surface away (its output went).
         virtual void surfaceClosed() = 0;
     };
@@ -59,6 +60,8 @@ public:
     int height() const { return configuredHeight_; }
     // The scale of the output the surface is on (the highest of several), else of the first output.
     int scale() const;
+    // The output the surface is on (the first it entered), else the first output; nullptr without any.
+    const Output* output() const;
 
     // Paints the damaged rectangle (surface units; nullopt is the whole surface) with paint, which gets a
     // context in surface units clipped to it, and commits. False when no buffer is free (the compositor

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include <poll.h>
 
@@ -61,6 +62,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     std::uint32_t shownActivation = 0;   // the activation the keyboard appeared for
     std::optional<ui::Point> touchStart; // surface points
     bool redrawNeeded = true;
+    bool outputChanged = false;   // the surface moved to another output
     bool drawnSinceShown = false; // "drawn" is announced once per appearance
     bool announceDrawn = false;
 
@@ -90,9 +92,9 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     void say(const std::string& line) { *status << "zerapi-osk: " << line << std::endl; }
 
-    // The output in surface-local units (points).
+    // The output the keyboard is on, in surface-local units (points).
     ui::Size screenSize() const {
-        const auto* o = connection->primaryOutput();
+        const auto* o = surface ? surface->output() : connection->primaryOutput();
         auto size = o ? o->pointSize() : ui::Size{};
         if (size.width <= 0 || size.height <= 0)
             return {kFallbackScreenWidth, kFallbackScreenHeight};
@@ -164,7 +166,11 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             host->setDevice(sim::Device{"output", static_cast<double>(width), screenSize().height});
         redrawNeeded = true;
     }
-    void surfaceScaleChanged() override { redrawNeeded = true; }
+    void surfaceOutputChanged() override {
+        // Another output: its size is the keyboard's screen now.
+        outputChanged = true;
+        redrawNeeded = true;
+    }
     void surfaceClosed() override {
         // The surface's output went: a new surface while shown.
         surface->hide();
@@ -251,7 +257,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     // A new mode, scale or rotation of the output is a new screen for the keyboard.
     void syncScreen() {
-        if (!connection->takeOutputsChanged())
+        if (!connection->takeOutputsChanged() && !std::exchange(outputChanged, false))
             return;
         auto screen = screenSize();
         if (surface->width() > 0)
