@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -302,6 +304,29 @@ TEST(LexiconPlainLetters, AgreesWithTheLiteralRoundsOnGeneratedLexicons) {
         }
     }
     EXPECT_GT(withFoldedHits, 40u) << "the queries should often reach the folded rounds";
+}
+
+} // namespace
+} // namespace suggestions
+
+namespace suggestions {
+namespace {
+
+TEST(LexiconPlainLetters, SearchesStartedTogetherShareOneSetOfFoldedCopies) {
+    const Entries lexicon = testing::generateLexicon({.records = 400, .seed = 11});
+    const auto shared = std::make_shared<const Lexicon>(lexicon);
+    const std::vector<std::string> queries = {"oba", "kuma", "e", "nuru"};
+    std::vector<std::vector<MatchItem>> found(queries.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        threads.emplace_back([&, i] { found[i] = shared->search(queries[i], 20, true); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        EXPECT_EQ(found[i], reference::search(lexicon, queries[i], 20, true)) << queries[i];
+    }
 }
 
 } // namespace
