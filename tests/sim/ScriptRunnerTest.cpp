@@ -102,9 +102,9 @@ expect keys []
 )");
     EXPECT_EQ(r.status, 0) << r.err;
     // A numeric field opens on the symbols page; later host-side trait changes reach the shown keyboard;
-    // a secure field's text is never printed.
+    // a secure field's text is never printed, and nothing typed there is kept as a composed word.
     EXPECT_EQ(r.out, "page: \"symbols\"\nreturn: \"Go\"\nbefore: \"He\"\nreturn: \"Send\"\n"
-                     "document: \"•••••\"\ncomposing: \"k\"\nreturn: \"↵\"\ndocument: \"Ab. k\"\n")
+                     "document: \"•••••\"\ncomposing: \"\"\nreturn: \"↵\"\ndocument: \"Ab. k\"\n")
         << r.err;
 }
 
