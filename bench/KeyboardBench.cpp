@@ -3,6 +3,7 @@
 //   LetterTapEndingShift  a letter tap that ends a one-shot shift: action, rebuildKeys(), layout  <= 1 ms
 //   EmojiPage             building and laying out the emoji page of 96 emoji                    <= 3 ms
 //   VowelPopup            opening the vowel popup by a long press                               <= 0.5 ms
+//   EmojiTap              an emoji tap on the emoji page, storing the recents included          <= 0.5 ms
 //   LoadToFirstFrame      making, loading and showing the controller up to the first laid-out
 //                         frame (the lexicon loads on the background queue; not waited for)     <= 20 ms
 //   ColdLoadToFirstFrame  the same as the first keyboard of a fresh process (fonts, text services)
@@ -16,10 +17,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/KeyboardBenchHost.h"
 #include "platform/foundation/UserDefaults.h"
@@ -66,6 +70,50 @@ void EmojiPage(benchmark::State& state) {
     }
 }
 BENCHMARK(EmojiPage)->Unit(benchmark::kMillisecond);
+
+// An emoji tap on the emoji page as the main thread pays for it: the touch, inserting the emoji, putting
+// it at the front of the recents and handing them to the user defaults (which write them to disk on their
+// own thread). Two cells are tapped in turn, so every tap changes the stored list.
+void EmojiTap(benchmark::State& state) {
+    Host kb;
+    kb.settle();
+    kb.controller->page = keyboard::KeyboardViewController::Page::emoji;
+    kb.controller->emojiCategory = 2;
+    kb.controller->rebuildKeys();
+    kb.window->layoutIfNeeded();
+    std::vector<std::shared_ptr<ui::Button>> cells;
+    std::function<void(ui::View&)> visit = [&](ui::View& v) {
+        auto* b = dynamic_cast<ui::Button*>(&v);
+        const std::string title = b ? b->titleForState(ui::ControlState::Normal).value_or("") : std::string();
+        const auto& tabs = kb.controller->emojiCategoryLabels;
+        if (b && !b->isHidden() && !title.empty() && static_cast<unsigned char>(title[0]) >= 0xF0 &&
+            std::find(tabs.begin(), tabs.end(), title) == tabs.end())
+            cells.push_back(std::static_pointer_cast<ui::Button>(b->shared_from_this()));
+        for (const auto& child : v.subviews())
+            visit(*child);
+    };
+    visit(*kb.controller->view());
+    if (cells.size() < 2) {
+        state.SkipWithError("no emoji cells");
+        return;
+    }
+    const ui::Point points[] = {kb.centre(*cells[0]), kb.centre(*cells[1])};
+    std::size_t taps = 0;
+    for (auto _ : state) {
+        const ui::Point p = points[taps++ % 2];
+        kb.touch(ui::TouchPhase::Began, p);
+        kb.touch(ui::TouchPhase::Ended, p);
+        state.PauseTiming();
+        kb.settle();
+        state.ResumeTiming();
+    }
+    foundation::UserDefaults::synchronize();
+    const auto stored = foundation::UserDefaults::standard().objectForKey(kb.controller->recentsDefaultsKey);
+    const std::string last = cells[(taps - 1) % 2]->titleForState(ui::ControlState::Normal).value_or("");
+    if (!stored || stored->stringArray().empty() || stored->stringArray().front() != last)
+        state.SkipWithError("the recents were not stored");
+}
+BENCHMARK(EmojiTap)->Unit(benchmark::kMicrosecond);
 
 void VowelPopup(benchmark::State& state) {
     Host kb;
