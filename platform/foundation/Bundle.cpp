@@ -35,7 +35,7 @@ Bundle::Bundle(std::filesystem::path folder, std::string identifier)
     : folder_(std::move(folder))
     , identifier_(std::move(identifier)) {}
 
-Bundle& Bundle::main() {
+Bundle Bundle::main() {
     std::lock_guard lock(mainMutex());
     auto& slot = mainSlot();
     if (!slot) {

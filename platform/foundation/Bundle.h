@@ -13,9 +13,9 @@ public:
     Bundle(std::filesystem::path folder, std::string identifier);
 
     // The process's main bundle. Until a host calls setMain() it is the folder of the running
-    // executable, identified by the executable's name. Set it once at start-up, before other threads
-    // use it.
-    static Bundle& main();
+    // executable, identified by the executable's name. Answers a copy, so a host may replace the main
+    // bundle while another thread (loading a resource, say) reads the one it took.
+    static Bundle main();
     static void setMain(Bundle bundle);
 
     const std::string& identifier() const { return identifier_; }

@@ -1,6 +1,9 @@
 #include "platform/foundation/GlobalQueue.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "platform/foundation/MainQueue.h"
 
 namespace foundation {
 
@@ -59,7 +62,13 @@ void GlobalQueue::work() {
         try {
             task();
         } catch (...) {
-            // A failing block must not take the worker down; nobody is there to report it to.
+            // A task that throws is a fault of its own: it must not pass unnoticed, and what it holds (a
+            // controller, say) must not be released on this thread. Both go to the main queue, which
+            // releases the task and raises the exception again there.
+            MainQueue::shared().async([task = std::move(task), error = std::current_exception()]() mutable {
+                task = nullptr;
+                std::rethrow_exception(error);
+            });
         }
         task = nullptr; // release captures before reporting idle
         lock.lock();

@@ -11,7 +11,9 @@
 namespace foundation {
 
 // The global concurrent queue at user-initiated quality of service: a small pool of worker threads.
-// Blocks start in submission order and may run concurrently with one another.
+// Blocks start in submission order and may run concurrently with one another. A block that throws is
+// handed, with its exception, to the main queue: it is released there and the exception raised there,
+// so the captures of a failed block (a strong reference to a controller, say) never end on a worker.
 class GlobalQueue {
 public:
     explicit GlobalQueue(std::size_t threadCount = 2);

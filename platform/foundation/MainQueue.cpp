@@ -100,9 +100,9 @@ void MainQueue::setClock(std::shared_ptr<Clock> clock) {
     clock_ = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-Clock& MainQueue::clock() const {
+std::shared_ptr<Clock> MainQueue::clock() const {
     std::lock_guard lock(mutex_);
-    return *clock_;
+    return clock_;
 }
 
 double MainQueue::now() const {

@@ -43,9 +43,9 @@ public:
     std::size_t pendingCount() const;
 
     // The default clock is a SystemClock; tests install a ManualClock. Pending deadlines keep their
-    // absolute values.
+    // absolute values. A clock taken from the queue stays valid after the queue's clock is replaced.
     void setClock(std::shared_ptr<Clock> clock);
-    Clock& clock() const;
+    std::shared_ptr<Clock> clock() const;
     double now() const;
 
     // Drops everything pending (tests).

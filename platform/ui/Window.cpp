@@ -101,9 +101,8 @@ void Window::sendTouch(std::int64_t identifier, TouchPhase phase, Point location
             r->onRecognized_ = [this, identifier](GestureRecognizer& winner) {
                 recognizerRecognized(identifier, winner);
             };
-        auto [inserted, ok] = touches_.emplace(identifier, std::move(state));
-        (void)ok;
-        deliver(inserted->second, TouchPhase::Began);
+        touches_.emplace(identifier, std::move(state));
+        deliver(identifier, TouchPhase::Began);
         return;
     }
 
@@ -118,7 +117,7 @@ void Window::sendTouch(std::int64_t identifier, TouchPhase phase, Point location
     t.windowLocation = location;
     t.timestamp = timestamp;
     t.phase = phase;
-    deliver(it->second, phase);
+    deliver(identifier, phase);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         auto done = touches_.find(identifier);
         if (done == touches_.end())
@@ -130,10 +129,14 @@ void Window::sendTouch(std::int64_t identifier, TouchPhase phase, Point location
     }
 }
 
-void Window::deliver(TouchState& state, TouchPhase phase) {
-    // Copies: a recogniser's action may end or start other touches.
-    auto touch = state.touch;
-    auto recognizers = state.recognizers;
+void Window::deliver(std::int64_t identifier, TouchPhase phase) {
+    auto it = touches_.find(identifier);
+    if (it == touches_.end())
+        return;
+    // Copies: a recogniser's action may end or start touches, this one included (cancelAllTouches()
+    // erases its state).
+    auto touch = it->second.touch;
+    auto recognizers = it->second.recognizers;
     for (const auto& r : recognizers) {
         if (r->touch_ == nullptr && phase != TouchPhase::Began)
             continue;
@@ -156,9 +159,12 @@ void Window::deliver(TouchState& state, TouchPhase phase) {
             break;
         }
     }
-    if (!state.deliveredToView || !touch->view)
+    // The touch may have ended while its recognisers ran; the view then heard of it already.
+    it = touches_.find(identifier);
+    if (it == touches_.end() || it->second.touch != touch || !it->second.deliveredToView || !touch->view)
         return;
-    View& view = *touch->view;
+    const std::shared_ptr<View> held = touch->view;
+    View& view = *held;
     switch (phase) {
     case TouchPhase::Began:
         view.touchesBegan(*touch);
@@ -181,18 +187,21 @@ void Window::recognizerRecognized(std::int64_t identifier, GestureRecognizer& wi
     auto it = touches_.find(identifier);
     if (it == touches_.end())
         return;
-    TouchState& state = it->second;
-    auto touch = state.touch;
-    auto others = state.recognizers;
+    auto touch = it->second.touch;
+    auto others = it->second.recognizers;
     for (const auto& r : others)
         if (r.get() != &winner && r->state() == GestureRecognizerState::Possible)
             r->fail();
-    if (winner.cancelsTouchesInView() && state.deliveredToView) {
-        state.deliveredToView = false;
-        if (touch->view) {
+    // A failing recogniser's handler may have ended the touch.
+    it = touches_.find(identifier);
+    if (it == touches_.end() || it->second.touch != touch)
+        return;
+    if (winner.cancelsTouchesInView() && it->second.deliveredToView) {
+        it->second.deliveredToView = false;
+        if (const std::shared_ptr<View> view = touch->view) {
             Touch cancelled = *touch;
             cancelled.phase = TouchPhase::Cancelled;
-            touch->view->touchesCancelled(cancelled);
+            view->touchesCancelled(cancelled);
         }
     }
 }

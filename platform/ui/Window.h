@@ -65,7 +65,8 @@ private:
         bool deliveredToView = true; // false once cancelled in the view
     };
 
-    void deliver(TouchState& state, TouchPhase phase);
+    // Looks the touch up by identifier at each step: a callback may end it (or every touch) meanwhile.
+    void deliver(std::int64_t identifier, TouchPhase phase);
     void recognizerRecognized(std::int64_t identifier, GestureRecognizer& winner);
 
     std::shared_ptr<ViewController> rootViewController_;

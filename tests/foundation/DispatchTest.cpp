@@ -2,9 +2,13 @@
 
 #include "platform/foundation/Dispatch.h"
 
+#include "platform/foundation/Bundle.h"
+
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +245,71 @@ TEST_F(DispatchTest, HostEventLoopIsWokenBySubmissionsFromOtherThreads) {
     EXPECT_EQ(wakes, 2);
     // The loop would now wait until the next deadline.
     EXPECT_DOUBLE_EQ(*main().nextDeadline() - main().now(), 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// Lifetimes across threads: what a caller holds stays valid whatever another thread changes, and
+// nothing a task owns is released on a worker when the task fails.
+
+TEST_F(DispatchTest, AClockTakenFromTheQueueOutlivesItsReplacement) {
+    main().setClock(std::make_shared<ManualClock>(5.0));
+    const auto taken = main().clock();
+    main().setClock(std::make_shared<ManualClock>(7.0)); // the queue lets go of the first clock
+    EXPECT_EQ(taken->now(), 5.0);
+    EXPECT_EQ(main().now(), 7.0);
+}
+
+TEST_F(DispatchTest, TheMainBundleMayBeReadOnAWorkerWhileTheHostReplacesIt) {
+    const foundation::Bundle saved = foundation::Bundle::main();
+    // Long names, so that every replacement frees and allocates the text a reader may be copying.
+    const std::string first = "org.zerapi.keyboard.first." + std::string(200, 'a');
+    const std::string second = "org.zerapi.keyboard.second." + std::string(300, 'b');
+    foundation::Bundle::setMain(foundation::Bundle("/nonexistent/first", first));
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::string identifier = foundation::Bundle::main().identifier();
+            torn += identifier != first && identifier != second;
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        foundation::Bundle::setMain(
+            foundation::Bundle(i % 2 ? "/nonexistent/first" : "/nonexistent/second", i % 2 ? first : second));
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    foundation::Bundle::setMain(saved);
+}
+
+// A throwing task must neither vanish silently nor release what it holds (here the last reference to a
+// controller-like object) on the worker thread.
+TEST_F(DispatchTest, ATaskThatThrowsIsReleasedAndRaisedOnTheMainThread) {
+    struct Owned {
+        explicit Owned(std::thread::id& releasedOn)
+            : releasedOn(releasedOn) {}
+        ~Owned() { releasedOn = std::this_thread::get_id(); }
+        std::thread::id& releasedOn;
+    };
+    std::thread::id releasedOn;
+    GlobalQueue pool(1);
+    std::promise<void> released;
+    {
+        auto owned = std::make_shared<Owned>(releasedOn);
+        pool.async([owned, go = released.get_future().share()] {
+            go.wait(); // the task holds the last reference now
+            throw std::runtime_error("task failed");
+        });
+    }
+    released.set_value();
+    pool.waitUntilIdle();
+    EXPECT_EQ(releasedOn, std::thread::id()) << "released on the worker";
+    EXPECT_THROW(main().runDue(), std::runtime_error);
+    EXPECT_EQ(releasedOn, std::this_thread::get_id());
+    EXPECT_TRUE(pool.isIdle());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,13 @@ struct Receiver {
     ui::View* root = nullptr;
 
     void keyTapped(ui::Button& sender) { typed.push_back(sender.titleForState().value_or("")); }
+    std::function<void(GestureRecognizerState)> onLongPress;
+
     void handleLongPress(ui::LongPressGestureRecognizer& press) {
         pressStates.push_back(press.state());
         pressPoints.push_back(press.locationInView(root));
+        if (onLongPress)
+            onLongPress(press.state());
     }
 };
 
@@ -310,6 +315,31 @@ TEST_F(TouchTest, AKeyTakenOutOfTheWindowDuringAPressLosesItsTouch) {
                                                                           GestureRecognizerState::Cancelled}))
         << "the long press of a removed key is cancelled, not ended";
     EXPECT_EQ(window->activeTouchCount(), 0u);
+}
+
+// As the keyboard does when the host takes the focus away in the middle of a gesture: a handler that
+// cancels every touch, its own included, while that touch is being delivered.
+TEST_F(TouchTest, AHandlerMayCancelEveryTouchWhileItsOwnIsDelivered) {
+    scroll->setContentOffset({94, 0});
+    const Point a = centerOf(*keys[9]);
+    const Point y = centerOf(*keys[5]);
+    receiver->onLongPress = [this](GestureRecognizerState state) {
+        if (state == GestureRecognizerState::Changed)
+            window->cancelAllTouches();
+    };
+    window->sendTouch(2, TouchPhase::Began, y); // a second finger, cancelled as well
+    window->sendTouch(1, TouchPhase::Began, a);
+    wait(0.4);
+    window->sendTouch(1, TouchPhase::Moved, {a.x + 3, a.y});
+    EXPECT_EQ(window->activeTouchCount(), 0u);
+    EXPECT_EQ(receiver->pressStates, (std::vector<GestureRecognizerState>{
+                                         GestureRecognizerState::Began, GestureRecognizerState::Changed,
+                                         GestureRecognizerState::Cancelled}));
+    window->sendTouch(1, TouchPhase::Ended, a);
+    window->sendTouch(2, TouchPhase::Ended, y);
+    EXPECT_TRUE(receiver->typed.empty()) << "cancelled touches tap nothing";
+    tap(y, 3);
+    EXPECT_EQ(receiver->typed, std::vector<std::string>{"y"}) << "the window still takes touches";
 }
 
 TEST_F(TouchTest, TwoFingersAreTrackedSeparately) {
