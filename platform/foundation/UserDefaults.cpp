@@ -275,27 +275,30 @@ private:
             return;
         }
 
-        std::optional<std::string> goInMemory;
+        // Why the changes cannot go to disk now, once per process and reason.
+        static std::atomic<bool> saidNotOwned{false}, saidCannotCreate{false}, saidLeftAlone{false};
+        std::atomic<bool>* said = nullptr;
+        std::string why;
         if (!batch.empty()) {
             const FolderState folder = preparePrivateFolder(file_.parent_path());
             if (folder == FolderState::notOwned) {
-                goInMemory = file_.parent_path().string() + " does not belong to this user";
+                said = &saidNotOwned;
+                why = file_.parent_path().string() + " does not belong to this user";
             } else if (folder == FolderState::cannotCreate) {
-                goInMemory = "cannot create " + file_.parent_path().string();
+                said = &saidCannotCreate;
+                why = "cannot create " + file_.parent_path().string();
             }
         }
         DefaultsFileRead read;
-        if (!goInMemory) {
+        if (!said) {
             read = readDefaultsFile(file_, SIZE_MAX, UserDefaults::kMaxNesting);
             if (read.state == DefaultsFileState::leftAlone && !batch.empty()) {
-                goInMemory =
-                    file_.string() + " is no defaults store this keyboard can update; it is left as it is";
+                said = &saidLeftAlone;
+                why = file_.string() + " is no defaults store this keyboard can update; it is left as it is";
             }
         }
-        if (goInMemory) {
-            static std::atomic<bool> said{false};
-            sayOnce(said,
-                    *goInMemory + "; settings and recent emoji are kept in memory until the keyboard quits");
+        if (said) {
+            sayOnce(*said, why + "; settings and recent emoji are kept in memory until the keyboard quits");
             // The changes stay pending, so reads keep seeing them; the next change tries again.
             std::lock_guard lock(mutex_);
             syncing_ = false;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,10 @@ protected:
     void SetUp() override { UserDefaults::setDirectoryOverride(folder.path()); }
     void TearDown() override { UserDefaults::setDirectoryOverride(std::nullopt); }
 
-    std::filesystem::path storeFile() const { return folder.path() / "org.zerapi.keyboard.json"; }
+    std::filesystem::path storeFile(const std::filesystem::path& dir) const {
+        return dir / "org.zerapi.keyboard.json";
+    }
+    std::filesystem::path storeFile() const { return storeFile(folder.path()); }
 
     TemporaryFolder folder;
     UserDefaults defaults{"org.zerapi.keyboard"};
@@ -302,16 +306,19 @@ TEST_F(UserDefaultsTest, ObserversHearChangesOfThisProcessAndOfTheFileOnTheMainQ
     foundation::MainQueue::shared().runDue();
 }
 
-// Writes leave the calling thread at once; the last of them is on disk after synchronize() and after a
-// normal exit without it.
-TEST_F(UserDefaultsTest, ReadsSeeTheLatestWriteAtOnceAndANormalExitKeepsTheLastOne) {
+// Writes leave the calling thread at once, and the last of them is on disk after synchronize().
+TEST_F(UserDefaultsTest, ReadsSeeTheLatestWriteAtOnce) {
     for (int n = 0; n < 50; ++n) {
         defaults.setObject("counter", DefaultsValue(n));
         ASSERT_EQ(defaults.objectForKey("counter"), DefaultsValue(n));
     }
     UserDefaults::synchronize();
     EXPECT_EQ(nlohmann::json::parse(*foundation::readWholeFile(storeFile())).at("counter"), 49);
+}
 
+// A process that ends normally without synchronize() keeps its last write. (The child is forked before
+// this process starts any thread, as ThreadSanitizer requires.)
+TEST_F(UserDefaultsTest, ANormalExitKeepsTheLastWrite) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -325,7 +332,102 @@ TEST_F(UserDefaultsTest, ReadsSeeTheLatestWriteAtOnceAndANormalExitKeepsTheLastO
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(nlohmann::json::parse(*foundation::readWholeFile(storeFile())).at("counter"), 200);
-    EXPECT_EQ(defaults.objectForKey("counter"), DefaultsValue(200)) << "another process's write is noticed";
+    EXPECT_EQ(defaults.objectForKey("counter"), DefaultsValue(200));
+}
+
+// The folder is private and the file is replaced without following anything planted beside it.
+TEST_F(UserDefaultsTest, TheFolderIsPrivateAndTemporaryFilesFollowNoLink) {
+    const auto victim = folder.write("victim", "precious");
+    const auto dir = folder.path() / "store";
+    std::filesystem::create_directories(dir);
+    UserDefaults::setDirectoryOverride(dir);
+    // Links by the names a writer of this process would choose first.
+    for (int n = 0; n < 20; ++n)
+        std::filesystem::create_symlink(victim,
+                                        dir / (".org.zerapi.keyboard.json." + std::to_string(::getpid()) +
+                                               "." + std::to_string(n) + ".tmp"));
+    defaults.setObject(kRecents, std::vector<std::string>{"😀"});
+    UserDefaults::synchronize();
+    EXPECT_EQ(*foundation::readWholeFile(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(storeFile(dir))));
+    EXPECT_EQ(UserDefaults("org.zerapi.keyboard").objectForKey(kRecents)->stringArray(),
+              std::vector<std::string>{"😀"});
+
+    // A folder created for the store is the user's alone, its missing parents included.
+    const auto fresh = folder.path() / "xdg" / "zerapi-keyboard";
+    UserDefaults::setDirectoryOverride(fresh);
+    defaults.setObject(kRecents, std::vector<std::string>{"😀"});
+    UserDefaults::synchronize();
+    for (const auto& created : {fresh, fresh.parent_path()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(created.c_str(), &st), 0) << created;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << created;
+    }
+}
+
+// A folder that belongs to someone else is not written to: the suite lives in memory, and says so.
+TEST_F(UserDefaultsTest, AFolderOfAnotherUserIsNotWritten) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const auto foreign = folder.path() / "foreign";
+    std::filesystem::create_directories(foreign);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    UserDefaults::setDirectoryOverride(foreign);
+    ::testing::internal::CaptureStderr();
+    defaults.setObject(kRecents, std::vector<std::string>{"😀"});
+    UserDefaults::synchronize();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_empty(foreign));
+    EXPECT_NE(said.find("does not belong to this user"), std::string::npos) << said;
+    EXPECT_EQ(defaults.objectForKey(kRecents)->stringArray(), std::vector<std::string>{"😀"});
+}
+
+// Without a home or configuration folder nothing is written anywhere, in particular not in /tmp.
+TEST_F(UserDefaultsTest, WithoutAHomeTheSuiteLivesInMemoryAndSaysSoOnce) {
+    UserDefaults::setDirectoryOverride(std::nullopt);
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    const std::string home = savedHome ? savedHome : "";
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", "relative/home", 1);
+    const bool tmpHadIt = std::filesystem::exists(std::filesystem::temp_directory_path() / "zerapi-keyboard");
+
+    ::testing::internal::CaptureStderr();
+    UserDefaults suite("org.zerapi.keyboard.homeless");
+    suite.setObject(kRecents, std::vector<std::string>{"😀"});
+    suite.setObject("k", DefaultsValue(1));
+    UserDefaults::synchronize();
+    EXPECT_EQ(suite.objectForKey(kRecents)->stringArray(), std::vector<std::string>{"😀"});
+    EXPECT_EQ(UserDefaults("org.zerapi.keyboard.homeless").objectForKey("k"), DefaultsValue(1));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(suite.filePath().empty());
+    EXPECT_EQ(tmpHadIt, std::filesystem::exists(std::filesystem::temp_directory_path() / "zerapi-keyboard"));
+    EXPECT_NE(said.find("kept in memory"), std::string::npos) << said;
+    EXPECT_EQ(said.find("kept in memory"), said.rfind("kept in memory")) << "said once: " << said;
+
+    savedXdg ? ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+// A huge defaults file costs the reading thread nothing: it is loaded in the background, observers hear
+// of its keys, and a write keeps them.
+TEST_F(UserDefaultsTest, AHugeFileIsLoadedOffTheReadingThread) {
+    const std::string big(UserDefaults::kReadOnCallerLimit, 'x');
+    folder.write(storeFile().filename(), R"({"keys": "fit", "big": ")" + big + R"("})");
+    Heard heard(defaults);
+    EXPECT_EQ(defaults.objectForKey("keys"), std::nullopt) << "not parsed on the reading thread";
+    UserDefaults::synchronize();
+    auto keys = heard.take();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"big", "keys"}));
+    EXPECT_EQ(defaults.objectForKey("keys"), DefaultsValue("fit"));
+
+    defaults.setObject(kRecents, std::vector<std::string>{"😀"});
+    UserDefaults::synchronize();
+    const auto json = nlohmann::json::parse(*foundation::readWholeFile(storeFile()));
+    EXPECT_EQ(json.at("big").get<std::string>().size(), big.size());
+    EXPECT_EQ(json.at(kRecents), nlohmann::json({"😀"}));
 }
 
 } // namespace
