@@ -213,6 +213,8 @@ private:
                 return refresh;
             }
         }
+        // Readers answered without the file's values: they hear of them once it is loaded.
+        awaitedLoad_ = !loaded_;
         refresh.schedule = scheduleLocked();
         return refresh;
     }
@@ -349,7 +351,10 @@ private:
             DefaultsValue::Dictionary before = firstLoad ? DefaultsValue::Dictionary{} : disk_.values;
             DefaultsContent next =
                 read.state == DefaultsFileState::store ? std::move(read.content) : DefaultsContent{};
-            changed = differingKeys(before, next.values, skip);
+            if (!firstLoad || awaitedLoad_) {
+                changed = differingKeys(before, next.values, skip);
+            }
+            awaitedLoad_ = false;
             disk_ = std::move(next);
             signature_ = read.signature;
             racy_ = !written && isRecent(read.signature);
@@ -368,6 +373,7 @@ private:
     bool scheduled_ = false;           // a sync is waiting on the writer
     bool syncing_ = false;             // the writer is between reading the file and installing it
     bool racy_ = false;                // the file read may change again without a new signature
+    bool awaitedLoad_ = false;         // reads answered before a large file was loaded
     Changes pending_;                  // this process's changes not yet on disk
     std::uint64_t nextSequence_ = 0;
 };
