@@ -95,10 +95,20 @@ void KeyboardViewController::refreshInputTraits() {
 }
 
 bool KeyboardViewController::shouldAutoCapitalize() const {
-    // A field that wants no capitals of ours (a terminal) gets none.
-    if (textDocumentProxy()->autocapitalizationType() == host::AutocapitalizationType::None)
+    if (!preferences.autoCapitalization)
         return false;
-    auto before = textDocumentProxy()->documentContextBeforeInput();
+    auto proxy = textDocumentProxy();
+    // A field that wants no capitals of ours (a terminal) gets none.
+    if (proxy->autocapitalizationType() == host::AutocapitalizationType::None)
+        return false;
+    // Addresses, links and search terms are typed as they are.
+    std::optional<host::KeyboardType> type;
+    if (proxy->respondsTo(host::TextInputTrait::KeyboardType))
+        type = proxy->keyboardType();
+    std::string form = text::lowercased(host::description(type));
+    if (has(form, "emailaddress") || has(form, "url") || has(form, "websearch"))
+        return false;
+    auto before = proxy->documentContextBeforeInput();
     if (!before)
         return true;
     std::string trimmed = text::trimmed(*before);

@@ -143,7 +143,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow3() {
     row->addArrangedSubview(letters);
 
     auto backspace = makeKeyButton("\u232B", true, false);
-    backspace->addTarget(self, "backspaceTapped", &KeyboardViewController::backspaceTapped);
+    wireBackspaceKey(*backspace);
     if (fit)
         fitWidth(*backspace, *row, fittedShiftShare);
     else
@@ -227,8 +227,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSymbolsBottomRow() {
     add("space", true, 64, 0, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
     add(".", false, 44, narrow,
         [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("\u232B", true, 44, page,
-        [&](ui::Button& b) { b.addTarget(self, "backspaceTapped", &K::backspaceTapped); });
+    add("\u232B", true, 44, page, [&](ui::Button& b) { wireBackspaceKey(b); });
     add(returnKeyTitle, true, 64, fittedReturnShare,
         [&](ui::Button& b) { b.addTarget(self, "returnTapped", &K::returnTapped); });
     return row;

@@ -19,6 +19,8 @@ void KeyboardViewController::viewDidLoad() {
     heightConstraint->setPriority(ui::Priority::DefaultHigh);
     heightConstraint->setActive(true);
 
+    readPreferences();
+    observePreferences();
     buildUI();
     applyTheme();
     refreshInputTraits();
@@ -27,6 +29,8 @@ void KeyboardViewController::viewDidLoad() {
 
 void KeyboardViewController::viewWillAppear(bool animated) {
     host::InputViewController::viewWillAppear(animated);
+    readPreferences();
+    spaceAfterCandidate = false;
     refreshInputTraits();
     // A numeric field forces the symbols page; otherwise the page the user last chose stays.
     if (isNumericInputType())
@@ -58,7 +62,8 @@ void KeyboardViewController::traitCollectionDidChange(const ui::TraitCollection*
         return;
     // Key and candidate colours are fixed when they are made, so a new style needs new ones.
     rebuildKeys();
-    renderCandidates({}, composing);
+    // The same hits again in the new colours, so that the bar still agrees with the meaning line.
+    renderCandidates(std::vector<MatchItem>(shownMatches), composing);
 }
 
 void KeyboardViewController::textWillChange(const host::TextInput*) {}
@@ -66,6 +71,8 @@ void KeyboardViewController::textWillChange(const host::TextInput*) {}
 // The composed word, the page and the shift state are deliberately left alone: only the field's
 // traits are read again.
 void KeyboardViewController::textDidChange(const host::TextInput*) {
+    // The host moved the cursor or changed the text: the space a candidate added may be gone.
+    spaceAfterCandidate = false;
     refreshInputTraits();
 }
 

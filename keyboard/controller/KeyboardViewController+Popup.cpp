@@ -63,9 +63,15 @@ void KeyboardViewController::handleLongPress(ui::LongPressGestureRecognizer& rec
 void KeyboardViewController::followPopupGesture(ui::LongPressGestureRecognizer& recognizer, ui::Button& key,
                                                 const std::vector<std::string>& values, std::int64_t columns,
                                                 void (KeyboardViewController::*insert)(const std::string&)) {
+    // A key rebuilt while the finger was on it is no longer on the keyboard: its press opens nothing,
+    // fires no haptic and inserts nothing (the new key under the finger has a press of its own).
+    if (!key.isDescendantOf(view().get()))
+        return;
     switch (recognizer.state()) {
     case ui::GestureRecognizerState::Began:
         showVariationPopup(std::static_pointer_cast<ui::Button>(key.shared_from_this()), values, columns);
+        // What is highlighted is what lifting the finger here inserts: the cell nearest to it.
+        updateVariationSelection(recognizer.locationInView(view().get()), false);
         break;
     case ui::GestureRecognizerState::Changed:
         updateVariationSelection(recognizer.locationInView(view().get()));
@@ -179,7 +185,7 @@ void KeyboardViewController::showVariationPopup(const std::shared_ptr<ui::Button
     fireSelectionHaptic();
 }
 
-void KeyboardViewController::updateVariationSelection(ui::Point point) {
+void KeyboardViewController::updateVariationSelection(ui::Point point, bool haptic) {
     if (!variationPopup || variationButtons.empty())
         return;
     const auto& root = view();
@@ -205,7 +211,8 @@ void KeyboardViewController::updateVariationSelection(ui::Point point) {
         cell->setBackgroundColor(themed(selected ? palette::functionKey : palette::key));
         cell->setTitleColor(themed(selected ? palette::accent : palette::title), ui::ControlState::Normal);
     }
-    fireSelectionHaptic();
+    if (haptic)
+        fireSelectionHaptic();
 }
 
 void KeyboardViewController::dismissVariationPopup() {

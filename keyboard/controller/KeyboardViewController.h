@@ -129,6 +129,27 @@ public:
     // The user's preferences, read from the shared suite each time the keyboard is about to appear and
     // whenever they change while it is shown.
     Preferences preferences;
+    // Keeps the keyboard told of changes to the suite while it lives.
+    std::shared_ptr<void> preferencesObservation;
+    // A candidate tap ended with the space it adds, and nothing has been typed since (smart spacing).
+    bool spaceAfterCandidate = false;
+    // The held ⌫ key's repeat: the timer's next step, when the finger went down (main-queue clock) and
+    // the steps taken since.
+    std::shared_ptr<foundation::WorkItem> backspaceRepeatWorkItem; // absent: nullptr
+    double backspacePressedAt = 0;
+    std::int64_t backspaceRepeatCount = 0; // > 0: the key has deleted by itself; its lift deletes no more
+    // The hits the candidate bar shows, so that a change of style can draw the same ones again.
+    std::vector<MatchItem> shownMatches;
+
+    // ---- Preferences --------------------------------------------------------------------------------
+
+    // Reads the shared suite into `preferences` (host-registered defaults under the stored values);
+    // answers whether anything changed.
+    bool readPreferences();
+    // Starts following the suite's changes (from viewDidLoad).
+    void observePreferences();
+    // The suite changed while the keyboard is loaded: what is shown follows at once.
+    void preferencesDidChange();
 
     // How long a key is held before its popup opens (vowel forms, skin tones).
     static constexpr double longPressDuration = 0.35;
@@ -170,6 +191,14 @@ public:
     void continueWord(const std::string& letter);
     void shiftTapped();
     void backspaceTapped();
+    // Wires a ⌫ key: the tap, and with the repeat preference on, the hold that keeps deleting.
+    void wireBackspaceKey(ui::Button& key);
+    void backspacePressed(ui::Button& sender);
+    void backspaceReleased();
+    // One step of the held ⌫ key: one character, or a whole word once it has been held long enough.
+    void backspaceRepeatStep(const std::weak_ptr<ui::Button>& key);
+    // Schedules the next step on the press's own beat, so that late steps do not push the later ones back.
+    void scheduleBackspaceRepeat(const std::weak_ptr<ui::Button>& key);
     void spaceTapped();
     void returnTapped();
     void symbolsTapped();
@@ -231,8 +260,9 @@ public:
     // Opens the popup over anchor with values in a grid of at most `columns` columns, replacing any open one.
     void showVariationPopup(const std::shared_ptr<ui::Button>& anchor, const std::vector<std::string>& values,
                             std::int64_t columns);
-    // point is in the coordinates of the controller's root view.
-    void updateVariationSelection(ui::Point point);
+    // point is in the coordinates of the controller's root view. A change of cell fires a selection
+    // haptic unless haptic is false (the popup opening, which has fired its own).
+    void updateVariationSelection(ui::Point point, bool haptic = true);
     void dismissVariationPopup();
     // The gesture flow both popups share: open over key on Began, follow the finger on Changed, on Ended
     // hand the selected value (else the first shown, else values' first) to insert, close on Cancelled

@@ -1,5 +1,11 @@
 #include "keyboard/emoji/EmojiTables.h"
 
+#include <cstdint>
+#include <set>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 // Each item is written with escapes so that joiners and variation selectors can be checked by eye; the
 // comment gives the item's name in Unicode's emoji data (the man-woman couple has none, as Unicode lists the
 // couple with heart only as woman-man, man-man and woman-woman).
@@ -604,6 +610,30 @@ const List& skinToneBases() {
         "\U0001F6CC",                 // person in bed
     };
     return bases;
+}
+
+std::string tonedForm(const std::string& base, const std::string& modifier) {
+    UChar32 first = 0;
+    std::int32_t length = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(base.data()), length,
+            static_cast<std::int32_t>(base.size()), first);
+    if (first < 0 || !u_hasBinaryProperty(first, UCHAR_EMOJI_MODIFIER_BASE))
+        return base + modifier;
+    std::string toned = base;
+    toned.insert(static_cast<std::size_t>(length), modifier);
+    return toned;
+}
+
+std::string withTonePlaced(const std::string& emoji) {
+    static const std::set<std::string> bases(skinToneBases().begin(), skinToneBases().end());
+    for (const auto& modifier : skinToneModifiers()) {
+        if (emoji.size() <= modifier.size() || !emoji.ends_with(modifier))
+            continue;
+        const std::string base = emoji.substr(0, emoji.size() - modifier.size());
+        if (bases.contains(base))
+            return tonedForm(base, modifier);
+    }
+    return emoji;
 }
 
 } // namespace emoji

@@ -22,6 +22,16 @@ const std::vector<List>& categories();
 // The five skin-tone modifiers U+1F3FB to U+1F3FF, lightest first.
 const List& skinToneModifiers();
 
+// base with a skin-tone modifier, in the form Unicode lists as fully qualified: the modifier right after
+// the person or body part that takes it, before any joiner ("man: red hair" U+1F468 U+200D U+1F9B0 with
+// the lightest tone is U+1F468 U+1F3FB U+200D U+1F9B0). A base whose first part takes no modifier (eyes,
+// tongue) has no such form; the modifier then follows the whole base.
+std::string tonedForm(const std::string& base, const std::string& modifier);
+
+// The toned form of an emoji stored before tones were placed as above (the modifier after the whole
+// sequence); anything else as it is.
+std::string withTonePlaced(const std::string& emoji);
+
 // The 74 distinct emoji that get a skin-tone long press, in their defining order. Membership is exact
 // string equality; a toned form (base + modifier) is not a base.
 const List& skinToneBases();

@@ -161,7 +161,10 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeEmojiBottomRow() {
     auto add = [&](const std::string& title, double minWidth, double share, const char* selector,
                    void (K::*action)()) {
         auto button = makeKeyButton(title, true, false);
-        button->addTarget(self, selector, action);
+        if (action)
+            button->addTarget(self, selector, action);
+        else
+            wireBackspaceKey(*button);
         if (!preferences.fitsScreen())
             button->widthAnchor().greaterThanOrEqualToConstant(minWidth)->setActive(true);
         else if (share > 0)
@@ -172,7 +175,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeEmojiBottomRow() {
     add("ABC", 44, 0.13, "abcTapped", &K::abcTapped);
     add("?123", 44, 0.13, "symbolsTapped", &K::symbolsTapped);
     add("space", 72, 0, "spaceTapped", &K::spaceTapped);
-    add("\u232B", 44, 0.13, "backspaceTapped", &K::backspaceTapped);
+    add("\u232B", 44, 0.13, nullptr, nullptr);
     add(returnKeyTitle, 64, 0.18, "returnTapped", &K::returnTapped);
     return row;
 }

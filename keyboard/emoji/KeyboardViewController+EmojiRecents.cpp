@@ -1,4 +1,5 @@
 #include "keyboard/controller/KeyboardViewController.h"
+#include "keyboard/emoji/EmojiTables.h"
 
 #include <algorithm>
 #include <string_view>
@@ -43,10 +44,10 @@ void KeyboardViewController::handleEmojiLongPress(ui::LongPressGestureRecognizer
     if (!skinToneBases.contains(emoji))
         return;
 
-    // The plain emoji, then each tone appended after the whole text (after the last part of a sequence).
+    // The plain emoji, then each tone in the place Unicode gives it (after the person, before a joiner).
     std::vector<std::string> values{emoji};
     for (const auto& modifier : skinToneModifiers)
-        values.push_back(emoji + modifier);
+        values.push_back(::emoji::tonedForm(emoji, modifier));
 
     followPopupGesture(recognizer, *buttonView, values, skinTonePopupColumns,
                        &KeyboardViewController::insertEmoji);
@@ -89,8 +90,9 @@ const std::vector<std::string>& KeyboardViewController::recentEmojis() {
                 list.clear();
                 break;
             }
-            const std::string& entry = element.asString();
-            if (emoji::isRecentEmoji(entry) && std::find(list.begin(), list.end(), entry) == list.end())
+            // Toned emoji stored with the tone after the whole sequence come back in today's form.
+            const std::string entry = ::emoji::withTonePlaced(element.asString());
+            if (::emoji::isRecentEmoji(entry) && std::find(list.begin(), list.end(), entry) == list.end())
                 list.push_back(entry);
         }
     }

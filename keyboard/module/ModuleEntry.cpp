@@ -28,6 +28,12 @@ nlohmann::json describe(keyboard::KeyboardViewController& c, const std::string& 
         return c.heightConstraint ? json(c.heightConstraint->constant()) : json(nullptr);
     if (what == "recents")
         return c.recentEmojis();
+    if (what == "prefs") {
+        json prefs = json::object();
+        for (const auto& [key, value] : c.preferences.storedForm())
+            prefs[key] = value.asString();
+        return prefs;
+    }
     if (what == "popup") {
         if (!c.variationPopup)
             return nullptr;

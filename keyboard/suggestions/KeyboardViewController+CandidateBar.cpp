@@ -41,8 +41,15 @@ bool composedWordPrecedesCursor(const host::TextDocumentProxy* proxy, const std:
     // context ends with as many of them.
     if (endsWithMaskedWord(*before, foundation::text::characterCount(composing)))
         return true;
-    if (before->size() < composing.size() ||
-        before->compare(before->size() - composing.size(), composing.size(), composing) != 0)
+    // A host shows only a window of the text before the cursor. One shorter than the word shows the
+    // word's last characters, whole ones, and nothing else.
+    if (before->size() < composing.size()) {
+        const std::string_view head(composing.data(), composing.size() - before->size());
+        return !before->empty() && composing.ends_with(*before) &&
+               foundation::text::characterCount(composing) ==
+                   foundation::text::characterCount(head) + foundation::text::characterCount(*before);
+    }
+    if (before->compare(before->size() - composing.size(), composing.size(), composing) != 0)
         return false;
     const std::string_view front(before->data(), before->size() - composing.size());
     return foundation::text::characterCount(*before) ==
@@ -60,6 +67,7 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
     const std::vector<std::shared_ptr<ui::View>> old = candidatesStack->arrangedSubviews();
     for (const auto& view : old)
         view->removeFromSuperview();
+    shownMatches = matches;
 
     // A secure field shows no candidates and no hint about them.
     if (isSecureField())
@@ -143,6 +151,7 @@ void KeyboardViewController::chooseCandidate(const MatchItem& hit, const std::st
     if (proxy)
         proxy->insertText(word + " ");
     updateSuggestions();
+    spaceAfterCandidate = proxy != nullptr;
     if (!suppressSuggestionMeanings)
         meaningLabel->setText(meaningLine(hit.entry));
 }

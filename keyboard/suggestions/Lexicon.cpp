@@ -62,6 +62,18 @@ std::string decompose(std::string_view s) {
     return U_SUCCESS(status) ? out : std::string(s);
 }
 
+// The key under which a pair is listed once: its lowercased texts in canonical decomposition, so that
+// "àba" written precomposed and decomposed, with the same meaning, is one pair.
+std::string pairKey(std::string_view z, std::string_view e) {
+    auto canonical = [](std::string_view s) {
+        return nfd() != nullptr && isValidUtf8(s) ? decompose(s) : std::string(s);
+    };
+    std::string key = canonical(z);
+    key.push_back('\x01');
+    key += canonical(e);
+    return key;
+}
+
 bool isDecomposed(std::string_view s) {
     UErrorCode status = U_ZERO_ERROR;
     const bool normalized =
@@ -818,11 +830,7 @@ void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner,
                 break;
             }
             const Record& r = owner.records_[hit.index];
-            std::string key;
-            key.reserve(r.zSide.lower.length + 1 + r.eSide.lower.length);
-            key.append(owner.text(r.zSide.lower)).push_back('\x01');
-            key.append(owner.text(r.eSide.lower));
-            if (keys.insert(std::move(key)).second) {
+            if (keys.insert(pairKey(owner.text(r.zSide.lower), owner.text(r.eSide.lower))).second) {
                 listed.push_back(
                     MatchItem{owner.entry(hit.index), hit.mainIsZerapi, scoreOffset + hit.score});
             }

@@ -41,6 +41,51 @@ std::string typeName(dom::element_type type) {
     return "a value";
 }
 
+// The text with every integer of 19 or more digits written as a real number of the same length (its last
+// two digits become "e0"), outside strings. The parser refuses integers beyond 64 bits outright; as
+// reals they parse, and a field the keyboard ignores may hold any number. Offsets stay where they were.
+std::string withLongIntegersAsReals(std::string_view json) {
+    std::string out(json);
+    bool inString = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            continue;
+        std::size_t end = i;
+        while (end < out.size() && out[end] >= '0' && out[end] <= '9')
+            ++end;
+        const bool real = end < out.size() && (out[end] == '.' || out[end] == 'e' || out[end] == 'E');
+        if (!real && end - i >= 19) {
+            out[end - 2] = 'e';
+            out[end - 1] = '0';
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
+// Parses json into root; a document the parser refuses only for an integer beyond 64 bits is read with
+// such integers as reals.
+simdjson::error_code parseDocument(dom::parser& parser, std::string_view json, bool copy,
+                                   dom::element& root) {
+    simdjson::error_code error = parser.parse(json.data(), json.size(), copy).get(root);
+    if (error != simdjson::NUMBER_ERROR && error != simdjson::NUMBER_OUT_OF_RANGE)
+        return error;
+    const std::string rewritten = withLongIntegersAsReals(json);
+    return parser.parse(rewritten.data(), rewritten.size(), true).get(root);
+}
+
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -292,7 +337,7 @@ std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json) {
     json = withoutByteOrderMark(json);
     dom::parser parser;
     dom::element root;
-    if (parser.parse(json.data(), json.size(), true).get(root) != simdjson::SUCCESS) {
+    if (parseDocument(parser, json, true, root) != simdjson::SUCCESS) {
         return Lexicon::empty();
     }
     Lexicon::Builder builder;
@@ -318,7 +363,7 @@ std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& fi
         textBytes = json.size();
         // The buffer is padded already, so the parser reads it in place; the document it builds keeps no
         // reference to the input, which is released at the end of this block.
-        if (parser.parse(json.data(), json.size(), false).get(root) != simdjson::SUCCESS) {
+        if (parseDocument(parser, json, false, root) != simdjson::SUCCESS) {
             return Lexicon::empty();
         }
     }
@@ -334,7 +379,7 @@ DecodedLexicon decodeLexiconDiagnosing(std::string_view file) {
     const std::string_view json = file.substr(skipped);
     dom::parser parser;
     dom::element root;
-    if (const simdjson::error_code error = parser.parse(json.data(), json.size(), true).get(root);
+    if (const simdjson::error_code error = parseDocument(parser, json, true, root);
         error != simdjson::SUCCESS) {
         // Not a fault of the file: the machine could not hold it.
         if (error == simdjson::MEMALLOC)

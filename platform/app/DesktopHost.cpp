@@ -25,7 +25,8 @@ std::filesystem::path executableFolder() {
 }
 
 // The system's settings: here the simulator, where the keyboard is enabled and tried. It runs as a
-// process of its own, as the real settings app would; the application does not wait for it.
+// process of its own, as the real settings app would, with the application's page open; the
+// application does not wait for it.
 bool openSettings(const std::string& device, bool dark) {
     auto simulator = executableFolder() / "zerapi-sim";
     std::error_code ignored;
@@ -36,9 +37,14 @@ bool openSettings(const std::string& device, bool dark) {
     std::string program = simulator.string();
     std::string deviceOption = "--device";
     std::string deviceName = device;
+    std::string settingsOption = "--settings";
     std::string darkOption = "--dark";
-    char* arguments[] = {program.data(), deviceOption.data(), deviceName.data(),
-                         dark ? darkOption.data() : nullptr, nullptr};
+    char* arguments[] = {program.data(),
+                         deviceOption.data(),
+                         deviceName.data(),
+                         settingsOption.data(),
+                         dark ? darkOption.data() : nullptr,
+                         nullptr};
     pid_t pid = 0;
     return posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) == 0;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/app/Application.h"
+#include "platform/app/SettingsViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -45,7 +47,24 @@ int HeadlessHost::run(Application& application, const HostOptions& options) {
         *urlRequested = true;
         return true;
     });
-    auto window = application.keyWindow();
+    std::shared_ptr<Window> window = application.keyWindow();
+    if (options.settings) {
+        // The system's settings app in place of the application: a window of its own with the page.
+        std::string error;
+        auto schema =
+            SettingsSchema::read(SettingsSchema::pathInBundle(foundation::Bundle::main().path()), error);
+        if (!schema) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        auto environment = options.displayEnvironment();
+        window = std::make_shared<Window>(Rect({0, 0}, options.screenSize()));
+        window->setTraitCollection(environment.traits);
+        window->setSafeAreaInsets(environment.safeAreaInsets);
+        window->setRootViewController(std::make_shared<SettingsViewController>(
+            std::move(*schema), application.manifest().displayName()));
+        window->makeKeyAndVisible();
+    }
     if (!window) {
         std::fprintf(stderr, "no scene made a key window\n");
         return 1;

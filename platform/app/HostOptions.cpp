@@ -43,6 +43,8 @@ bool HostOptions::parse(int argc, char** argv, HostOptions& options, std::string
             options.dark = true;
         } else if (arg == "--press-settings") {
             options.pressSettings = true;
+        } else if (arg == "--settings") {
+            options.settings = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--screenshot") {
@@ -66,11 +68,18 @@ bool HostOptions::parse(int argc, char** argv, HostOptions& options, std::string
         error = "--screenshot needs --headless";
         return false;
     }
+    if (options.settings && (!options.headless || options.pressSettings)) {
+        error = options.pressSettings
+                    ? "--settings shows no button of the application to press"
+                    : "--settings needs --headless (in a window, the app's button opens the page)";
+        return false;
+    }
     return true;
 }
 
 const char* HostOptions::usage() {
-    return "usage: ZerapiKeyboard [--headless [--screenshot FILE.png]] [--press-settings] [--dark]\n"
+    return "usage: ZerapiKeyboard [--headless [--settings] [--screenshot FILE.png]] [--press-settings] "
+           "[--dark]\n"
            "                      [--device phone|phone-small|tablet]\n";
 }
 

@@ -14,6 +14,7 @@ struct HostOptions {
     bool headless = false;
     bool dark = false;
     bool pressSettings = false;
+    bool settings = false; // the application's page in the system settings instead of the application
     bool help = false;
     std::optional<std::filesystem::path> screenshot;
     std::string device = "phone";

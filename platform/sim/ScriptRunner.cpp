@@ -323,6 +323,22 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
                 return fail(number, ExpectationFailed,
                             "expected " + words[0] + " " + dump(normalised(wanted)) + ", got " + dump(shown));
         }
+    } else if (cmd == "pref") {
+        if (words.size() != 2 || !noExtras(false))
+            return usage("pref KEY VALUE");
+        std::string error;
+        if (!sim.setPreference(words[0], words[1], error))
+            return bad(error);
+    } else if (cmd == "settings") {
+        if (words.size() != 1 || !noExtras(false) || (words[0] != "open" && words[0] != "close"))
+            return usage("settings open|close");
+        if (sim.isTouching())
+            return bad("a finger is already down (release or cancel it first)");
+        std::string error;
+        if (words[0] == "close")
+            sim.closeSettings();
+        else if (!sim.openSettings(error))
+            return bad(error);
     } else if (cmd == "screenshot") {
         if (words.size() != 1 || !noExtras(false))
             return usage("screenshot FILE.png");

@@ -20,6 +20,9 @@
 //   wait SECONDS         let virtual time pass: timers fire, background work finishes
 //   print WHAT           one line "WHAT: <JSON>"; WHAT is one of Simulator::describableAspects()
 //   expect WHAT VALUE    fail (status 1) unless print WHAT would print VALUE (compared as JSON)
+//   pref KEY VALUE       store a preference as the settings page does (the keyboard follows at once);
+//                        KEY and VALUE as the app's settings schema gives them (keys fit, smartSpacing off)
+//   settings open|close  the app's settings page over the Notes screen (the keyboard hides meanwhile)
 //   screenshot FILE.png  the whole device screen at scale 2
 //
 // After every command the simulator settles: background work already started finishes and main-queue

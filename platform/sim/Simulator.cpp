@@ -93,6 +93,7 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
         return nullptr;
 
     auto bundleFolder = options.bundleFolder;
+    sim->appBundle_ = options.bundleFolder.parent_path() / "ZerapiKeyboard.bundle";
     if (options.lexicon) {
         if (!foundation::readWholeFile(*options.lexicon)) {
             error = "cannot read the lexicon " + options.lexicon->string();
@@ -106,6 +107,8 @@ std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, st
     foundation::Bundle::setMain(foundation::Bundle(bundleFolder, sim->module_->manifest().bundleIdentifier));
     if (options.defaultsDirectory)
         foundation::UserDefaults::setDirectoryOverride(*options.defaultsDirectory);
+    if (!options.preferenceDefaults.empty())
+        foundation::UserDefaults(sim->preferencesSuite()).registerDefaults(options.preferenceDefaults);
 
     if (options.virtualTime) {
         sim->clock_ = std::make_shared<foundation::ManualClock>(0.0);
@@ -180,6 +183,8 @@ void Simulator::setDark(bool dark) {
     applyScreen();
     if (host_)
         host_->setTraitCollection(traitsFor(dark_));
+    if (settingsWindow_)
+        settingsWindow_->setTraitCollection(traitsFor(dark_));
     placeKeyboard();
 }
 
@@ -302,6 +307,11 @@ void Simulator::touchDown(ui::Point p) {
     touching_ = true;
     touchPoint_ = p;
     dirty_ = true;
+    touchInSettings_ = settingsWindow_ != nullptr;
+    if (touchInSettings_) {
+        settingsWindow_->sendTouch(nextTouchId_, ui::TouchPhase::Began, p);
+        return;
+    }
     if (shown_ && keyboardFrame().contains(p)) {
         touchInKeyboard_ = true;
         window_->sendTouch(nextTouchId_, ui::TouchPhase::Began, p);
@@ -320,7 +330,9 @@ void Simulator::touchMove(ui::Point p) {
         return;
     touchPoint_ = p;
     dirty_ = true;
-    if (touchInKeyboard_) {
+    if (touchInSettings_ && settingsWindow_) {
+        settingsWindow_->sendTouch(nextTouchId_, ui::TouchPhase::Moved, p);
+    } else if (touchInKeyboard_) {
         window_->sendTouch(nextTouchId_, ui::TouchPhase::Moved, p);
     } else if (selecting_) {
         std::size_t at = characterIndexAt(p);
@@ -333,7 +345,9 @@ void Simulator::touchMove(ui::Point p) {
 void Simulator::touchUp() {
     if (!touching_)
         return;
-    if (touchInKeyboard_)
+    if (touchInSettings_ && settingsWindow_)
+        settingsWindow_->sendTouch(nextTouchId_, ui::TouchPhase::Ended, *touchPoint_);
+    else if (touchInKeyboard_)
         window_->sendTouch(nextTouchId_, ui::TouchPhase::Ended, *touchPoint_);
     touching_ = false;
     touchInKeyboard_ = selecting_ = false;
@@ -345,7 +359,9 @@ void Simulator::touchUp() {
 void Simulator::touchCancel() {
     if (!touching_)
         return;
-    if (touchInKeyboard_)
+    if (touchInSettings_ && settingsWindow_)
+        settingsWindow_->sendTouch(nextTouchId_, ui::TouchPhase::Cancelled, *touchPoint_);
+    else if (touchInKeyboard_)
         window_->sendTouch(nextTouchId_, ui::TouchPhase::Cancelled, *touchPoint_);
     touching_ = false;
     touchInKeyboard_ = selecting_ = false;
@@ -454,8 +470,8 @@ void Simulator::advance(double seconds) {
 
 const std::vector<std::string>& Simulator::describableAspects() {
     static const std::vector<std::string> aspects = {
-        "document", "before", "composing", "page",    "shift",  "keys",    "candidates", "meaning",
-        "heading",  "hint",   "popup",     "recents", "height", "haptics", "return",     "frames"};
+        "document", "before", "composing", "page",   "shift",   "keys",   "candidates", "meaning", "heading",
+        "hint",     "popup",  "recents",   "height", "haptics", "return", "frames",     "prefs"};
     return aspects;
 }
 
@@ -592,7 +608,8 @@ std::optional<nlohmann::json> Simulator::describe(std::string_view what) {
 }
 
 bool Simulator::needsDisplay() const {
-    return dirty_ || (window_ && window_->needsDisplay());
+    return dirty_ || (window_ && window_->needsDisplay()) ||
+           (settingsWindow_ && settingsWindow_->needsDisplay());
 }
 
 void Simulator::drawField(cairo_t* cr) {
@@ -679,6 +696,10 @@ void Simulator::draw(cairo_t* cr, double scale) {
         cairo_translate(cr, view.frame().minX(), view.frame().minY());
         render::Renderer(scale).draw(cr, view);
         cairo_restore(cr);
+    }
+    if (settingsWindow_) {
+        settingsWindow_->layoutIfNeeded();
+        render::Renderer(scale).draw(cr, *settingsWindow_);
     }
     if (touching_ && touchPoint_) {
         // Where the finger is, so that a picture of a held key shows it: a ring that hides nothing.

@@ -24,6 +24,7 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/DefaultsValue.h"
 #include "platform/host/TextInputTraits.h"
 #include "platform/render/Renderer.h"
 #include "platform/sim/Device.h"
@@ -56,6 +57,9 @@ struct SimulatorOptions {
     std::optional<std::filesystem::path> lexicon; // replaces the bundle's suggestions.json
     std::optional<std::filesystem::path> defaultsDirectory;
     bool virtualTime = true;
+    // The host's own defaults for the keyboard's preferences (stored key -> stored form), registered in the
+    // preferences suite for this process and never written: a value the user stored still wins.
+    foundation::DefaultsValue::Dictionary preferenceDefaults;
 };
 
 class Simulator {
@@ -86,6 +90,21 @@ public:
     ui::Rect fieldFrame() const;
     // The character position nearest a point of the field (for clicks).
     std::size_t characterIndexAt(ui::Point screenPoint) const;
+
+    // The settings page of the app the keyboard is installed with (built from the settings schema in
+    // ZerapiKeyboard.bundle beside the keyboard's bundle), over the Notes screen. Opening it hides the
+    // keyboard and closing it shows the keyboard again if it was shown; while it is open, touches go to
+    // the page. False with a message in error when the app's schema cannot be read.
+    // (Simulator+Settings.cpp)
+    bool openSettings(std::string& error);
+    void closeSettings();
+    bool isShowingSettings() const { return settingsWindow_ != nullptr; }
+    ui::Window* settingsWindow() { return settingsWindow_.get(); }
+    // Stores a preference in the suite the settings page writes, as the page would. With the app's schema
+    // installed, a key or value it does not have is refused with a message listing what it takes.
+    bool setPreference(const std::string& key, const std::string& value, std::string& error);
+    // The suite the app's settings schema names (the keyboard's shared suite when there is none).
+    std::string preferencesSuite() const;
 
     // The keyboard.
     void appear();
@@ -133,7 +152,8 @@ public:
     // by the screen or a scroll view);
     // candidates, hint, heading and meaning are read from the suggestion bar; composing, page, shift,
     // popup, height and return are the controller's own state, which the module describes; haptics
-    // counts this session's selection haptics; recents are the stored recent emoji. Aspects of the
+    // counts this session's selection haptics; recents are the stored recent emoji; prefs are the
+    // preferences the keyboard has read, in their stored form. Aspects of the
     // keyboard are null before the first appear.
     std::optional<nlohmann::json> describe(std::string_view what);
     static const std::vector<std::string>& describableAspects();
@@ -169,6 +189,10 @@ private:
     std::int64_t nextTouchId_ = 1;
     bool dirty_ = true;
     std::optional<LexiconCopy> lexiconCopy_; // with --lexicon
+    std::filesystem::path appBundle_;        // the container app's bundle, beside the keyboard's
+    std::shared_ptr<ui::Window> settingsWindow_;
+    bool settingsHidKeyboard_ = false;
+    bool touchInSettings_ = false;
 };
 
 } // namespace sim

@@ -232,6 +232,12 @@ void SimulatorWindow::handle(const SDL_Event& event) {
             simulator_.setReturnKeyType(nextOf(doc.returnKeyType(), kReturnCycle));
         } else if (key == SDLK_F6) {
             simulator_.setSecure(!doc.isSecureTextEntry());
+        } else if (key == SDLK_F7) {
+            std::string error;
+            if (simulator_.isShowingSettings())
+                simulator_.closeSettings();
+            else if (!simulator_.openSettings(error))
+                message_ = error;
         } else if (key == SDLK_ESCAPE) { // the user leaves the field; touching it shows the keyboard again
             if (simulator_.isKeyboardShown())
                 simulator_.disappear();
@@ -261,7 +267,8 @@ std::string SimulatorWindow::statusLine() const {
                         (doc.isSecureTextEntry() ? "yes" : "no");
     if (!message_.empty())
         state += " \u00B7 " + message_;
-    return state + "\nF1 style  F2 rotate  F3 device  F4 keyboard  F5 return  F6 secure  Esc hide";
+    return state +
+           "\nF1 style  F2 rotate  F3 device  F4 keyboard  F5 return  F6 secure  F7 settings  Esc hide";
 }
 
 void SimulatorWindow::redraw() {

@@ -22,7 +22,8 @@ namespace {
 const char* kUsage =
     "usage: zerapi-sim [--headless --script FILE|-] [--device phone|phone-small|tablet] [--landscape] "
     "[--dark]\n"
-    "                  [--lexicon FILE] [--defaults-dir DIR] [--module BUNDLE]\n"
+    "                  [--lexicon FILE] [--defaults-dir DIR] [--module BUNDLE] [--pref KEY=VALUE]... "
+    "[--settings]\n"
     "Without --headless it opens a window. With --headless it runs the script (one command a line) on\n"
     "virtual time and exits with 0, 1 when an expect fails, or 2 for a bad line.\n";
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     options.bundleFolder = sim::KeyboardModule::defaultBundleFolder();
     bool headless = false;
     std::optional<std::string> script;
+    std::vector<std::pair<std::string, std::string>> prefs;
+    bool settings = false;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const auto& a = args[i];
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
             if (!value(v))
                 return usageError("--module needs the keyboard's bundle folder");
             options.bundleFolder = v;
+        } else if (a == "--pref") {
+            auto equals = value(v) ? v.find('=') : std::string::npos;
+            if (equals == std::string::npos || equals == 0)
+                return usageError("--pref takes KEY=VALUE (keys=fit, backspaceRepeat=on, ...)");
+            prefs.emplace_back(v.substr(0, equals), v.substr(equals + 1));
+        } else if (a == "--settings") {
+            settings = true;
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
@@ -122,8 +132,21 @@ int main(int argc, char** argv) {
         std::cerr << "zerapi-sim: " << error << "\n";
         return 2;
     }
+    // Stored as the settings page would store them, before the keyboard first reads them.
+    for (const auto& [key, value] : prefs)
+        if (!simulator->setPreference(key, value, error))
+            return usageError("--pref " + key + "=" + value + ": " + error);
+    auto openSettings = [&] {
+        if (settings && !simulator->openSettings(error)) {
+            std::cerr << "zerapi-sim: " << error << "\n";
+            return false;
+        }
+        return true;
+    };
 
     if (headless) {
+        if (!openSettings())
+            return 2;
         sim::ScriptRunner runner(*simulator, std::cout, std::cerr);
         if (*script == "-")
             return runner.run(std::cin, "<stdin>");
@@ -138,7 +161,10 @@ int main(int argc, char** argv) {
         std::cerr << "zerapi-sim: " << error << " (no display? try --headless --script FILE)\n";
         return 2;
     }
+    // The page opens over the Notes screen with its keyboard, which comes back when the page closes.
     simulator->appear();
+    if (!openSettings())
+        return 2;
     window->run();
     return 0;
 }

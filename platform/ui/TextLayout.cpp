@@ -174,11 +174,15 @@ Size TextLayout::measure(const AttributedString& text, const Style& style) {
     return size;
 }
 
-TextLayout::LayoutPtr TextLayout::makeLayout(cairo_t* cr, const AttributedString& text, const Style& style,
-                                             const TraitCollection& traits) {
-    LayoutPtr layout(pango_cairo_create_layout(cr));
-    applyFontOptions(pango_layout_get_context(layout.get()));
-    pango_layout_context_changed(layout.get());
+TextLayout::LayoutPtr TextLayout::makeLayout(cairo_t* /*cr*/, const AttributedString& text,
+                                             const Style& style, const TraitCollection& traits) {
+    // A context in points, as for measuring, not one that follows cr's scale: Pango sizes an empty line
+    // from the context's device units, so under a scaled cairo context blank lines came out a fraction
+    // of a line high. Cairo still draws the glyphs at the device's resolution.
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    applyFontOptions(context);
+    LayoutPtr layout(pango_layout_new(context));
+    g_object_unref(context);
     configure(layout.get(), text, style, traits);
     return layout;
 }

@@ -415,9 +415,18 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
     hostOptions.lexicon = options.lexicon;
     hostOptions.defaultsDirectory = options.defaultsDirectory;
     hostOptions.virtualTime = options.script.has_value();
+    // The Linux phones this host serves have narrow screens and no hardware keys: the keys fit the
+    // screen, ⌫ repeats and plain letters find toned words unless the user chose otherwise.
+    hostOptions.preferenceDefaults = {
+        {"keys", "fit"}, {"backspaceRepeat", "on"}, {"plainLettersFindTones", "on"}};
     impl->host = sim::Simulator::create(hostOptions, error);
     if (!impl->host)
         return nullptr;
+    for (const auto& [key, value] : options.preferences)
+        if (!impl->host->setPreference(key, value, error)) {
+            error = "--pref " + key + "=" + value + ": " + error;
+            return nullptr;
+        }
     impl->mirror = std::make_unique<ClientMirror>(impl->host->document(), *impl);
     if (options.script)
         impl->runner = std::make_unique<sim::ScriptRunner>(*impl->host, status, std::cerr);

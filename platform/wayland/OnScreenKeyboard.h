@@ -33,6 +33,8 @@ struct OnScreenKeyboardOptions {
     std::optional<std::filesystem::path> lexicon;
     std::optional<std::filesystem::path> defaultsDirectory;
     std::optional<std::filesystem::path> script;
+    // Preferences stored before the keyboard first appears, as the settings page would (--pref KEY=VALUE).
+    std::vector<std::pair<std::string, std::string>> preferences;
 };
 
 class OnScreenKeyboard {

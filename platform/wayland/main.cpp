@@ -12,9 +12,12 @@ namespace {
 
 const char* kUsage =
     "usage: zerapi-osk [--dark] [--lexicon FILE] [--defaults-dir DIR] [--module BUNDLE] [--script FILE]\n"
+    "                  [--pref KEY=VALUE]...\n"
     "Serves the text fields of the compositor named by WAYLAND_DISPLAY until it ends or gets SIGTERM.\n"
     "With --script the simulator's script commands drive the keyboard from its first appearance on, on\n"
-    "virtual time; a failing line ends the program with 1 (failed expect) or 2 (bad line).\n";
+    "virtual time; a failing line ends the program with 1 (failed expect) or 2 (bad line).\n"
+    "--pref stores a preference as the settings page does; unless one is stored, the keys fit the screen,\n"
+    "holding ⌫ repeats and plain letters find toned words.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "zerapi-osk: " << message << "\n" << kUsage;
@@ -54,6 +57,11 @@ int main(int argc, char** argv) {
             if (!value(v))
                 return usageError("--script needs a file");
             options.script = v;
+        } else if (a == "--pref") {
+            auto equals = value(v) ? v.find('=') : std::string::npos;
+            if (equals == std::string::npos || equals == 0)
+                return usageError("--pref takes KEY=VALUE (keys=standard, backspaceRepeat=off, ...)");
+            options.preferences.emplace_back(v.substr(0, equals), v.substr(equals + 1));
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;

@@ -76,6 +76,26 @@ TEST_F(ProgramTest, WritesScreenshotsInLightAndDark) {
     }
 }
 
+// The app's page in the system settings, from the schema in the app's bundle: the grouped page's
+// background beside the cards in light and dark.
+TEST_F(ProgramTest, RendersTheSettingsPageInLightAndDark) {
+    for (auto [option, expected] : {std::pair{"", 247}, {"--dark", 0}}) {
+        auto file = folder_ / (std::string("settings") + option + ".png");
+        ProgramRun run = runProgram(
+            std::string("--headless --settings --screenshot ") + file.string() + " " + option, folder_);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        auto* row = cairo_image_surface_get_data(png) + 400 * cairo_image_surface_get_stride(png);
+        std::uint32_t pixel = reinterpret_cast<std::uint32_t*>(row)[10];
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), expected, 1) << option;
+        cairo_surface_destroy(png);
+    }
+    ProgramRun run = runProgram("--settings", folder_);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("--settings needs --headless"), std::string::npos) << run.errors;
+}
+
 TEST_F(ProgramTest, RejectsUnknownOptions) {
     ProgramRun run = runProgram("--headless --frobnicate", folder_);
     EXPECT_EQ(run.status, 2);

@@ -255,7 +255,6 @@ TEST_F(EmojiSkinTonePopup, ThumbsUpOffersSixFormsAndTheChoiceIsTypedAndRecorded)
     auto& c = *e.kb.controller;
     EXPECT_EQ(c.variationValues, (T{thumbsUp, thumbsUp + tones[0], thumbsUp + tones[1], thumbsUp + tones[2],
                                     thumbsUp + tones[3], thumbsUp + tones[4]}));
-    EXPECT_EQ(c.variationSelectedIndex, 0);
     EXPECT_EQ(e.kb.text(), "") << "the press itself types nothing";
     e.kb.window->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(c.variationPopup->frame().width(), 296);
@@ -276,11 +275,12 @@ TEST_F(EmojiSkinTonePopup, ReleasingWhereTheFingerWentDownTypesTheNearestForm) {
     EmojiKeyboard e(2);
     const std::string raisedHand = "\u270B"; // a middle column: the popup is centred over it
     ui::Point p = open(e, raisedHand);
+    EXPECT_EQ(e.kb.controller->variationSelectedIndex, 2) << "the form highlighted as the popup opens";
     e.kb.lift(p);
     EXPECT_EQ(e.kb.text(), raisedHand + tones[1]);
 }
 
-TEST(EmojiSkinTones, ASequenceTakesTheToneAfterItsLastPart) {
+TEST(EmojiSkinTones, ASequenceTakesTheToneAfterThePersonBeforeTheJoiner) {
     KeyboardFixture kb;
     const std::string redHairedMan = "\U0001F468\u200D\U0001F9B0";
     foundation::UserDefaults::standard().setObject(recentsKey, strings({redHairedMan}));
@@ -289,14 +289,27 @@ TEST(EmojiSkinTones, ASequenceTakesTheToneAfterItsLastPart) {
     page.pressCell(redHairedMan);
     ASSERT_NE(kb.controller->variationPopup, nullptr);
     ASSERT_EQ(kb.controller->variationValues.size(), 6u);
-    EXPECT_EQ(kb.controller->variationValues[1], "\U0001F468\u200D\U0001F9B0\U0001F3FB");
+    EXPECT_EQ(kb.controller->variationValues[1], "\U0001F468\U0001F3FB\u200D\U0001F9B0");
     ui::Point lightest = kb.centerOf(*kb.controller->variationButtons[1]);
     kb.move(lightest);
     kb.lift(lightest);
-    EXPECT_EQ(kb.text(), "\U0001F468\u200D\U0001F9B0\U0001F3FB");
+    EXPECT_EQ(kb.text(), "\U0001F468\U0001F3FB\u200D\U0001F9B0");
     // Chosen on the recents tab: the grid shows the toned form first, and it has no long press.
-    EXPECT_EQ(page.emoji(), (T{"\U0001F468\u200D\U0001F9B0\U0001F3FB", redHairedMan}));
+    EXPECT_EQ(page.emoji(), (T{"\U0001F468\U0001F3FB\u200D\U0001F9B0", redHairedMan}));
     EXPECT_EQ(longPressOf(*page.cell(page.emoji()[0])), nullptr);
+}
+
+// Recents stored with the tone after the whole sequence (as earlier versions wrote them) load in the form
+// the popup makes now, once each; other recents stay as they were.
+TEST(EmojiSkinTones, RecentsStoredInTheOldFormStillLoad) {
+    KeyboardFixture kb;
+    const std::string oldForm = "\U0001F468\u200D\U0001F9B0\U0001F3FB";
+    const std::string newForm = "\U0001F468\U0001F3FB\u200D\U0001F9B0";
+    foundation::UserDefaults::standard().setObject(
+        recentsKey, strings({oldForm, thumbsUp + tones[4], newForm, "\U0001F440" + tones[0], "\U0001F600"}));
+    kb.tap("\U0001F600");
+    EmojiPage page(kb);
+    EXPECT_EQ(page.emoji(), (T{newForm, thumbsUp + tones[4], "\U0001F440" + tones[0], "\U0001F600"}));
 }
 
 TEST_F(EmojiSkinTonePopup, ACancelledPressTypesNothing) {

@@ -205,4 +205,44 @@ TEST_F(EmojiTablesTest, SkinToneBasesOverlapCategory2) {
         EXPECT_EQ(std::find(bases.begin(), bases.end(), toneless), bases.end()) << hexOf(toneless);
 }
 
+// Every toned form the popup offers is the sequence Unicode lists as fully qualified, wherever Unicode
+// lists any toned form of the base; bases without one (eyes, tongue) keep the tone after the base.
+TEST_F(EmojiTablesTest, TonedFormsAreTheFullyQualifiedSequences) {
+    ASSERT_FALSE(known_->empty());
+    // Which bases Unicode tones at all: a fully qualified sequence that is the base once its modifiers go.
+    std::set<std::string> toned;
+    for (const auto& [sequence, status] : *known_) {
+        if (status != "fully-qualified")
+            continue;
+        std::u32string base;
+        bool hadModifier = false;
+        for (char32_t c : foundation::text::codePoints(sequence)) {
+            if (c >= U'\U0001F3FB' && c <= U'\U0001F3FF')
+                hadModifier = true;
+            else
+                base.push_back(c);
+        }
+        if (hadModifier)
+            toned.insert(foundation::text::fromCodePoints(base));
+    }
+    std::size_t checked = 0;
+    for (const auto& base : emoji::skinToneBases()) {
+        for (const auto& modifier : emoji::skinToneModifiers()) {
+            const std::string form = emoji::tonedForm(base, modifier);
+            EXPECT_EQ(emoji::withTonePlaced(base + modifier), form) << hexOf(base);
+            if (!toned.contains(base)) {
+                EXPECT_EQ(form, base + modifier) << hexOf(base);
+                continue;
+            }
+            auto found = known_->find(form);
+            EXPECT_TRUE(found != known_->end() && found->second == "fully-qualified")
+                << hexOf(form) << "is not a fully qualified sequence";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 300u) << "most bases take tones";
+    EXPECT_EQ(emoji::tonedForm("\U0001F468\u200D\U0001F9B0", "\U0001F3FB"),
+              "\U0001F468\U0001F3FB\u200D\U0001F9B0");
+}
+
 } // namespace

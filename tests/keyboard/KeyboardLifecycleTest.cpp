@@ -1,6 +1,7 @@
 #include "tests/keyboard/KeyboardFixture.h"
 
 #include "platform/ui/TransitionCoordinator.h"
+#include "tests/reliability/ShippedBundle.h"
 
 namespace keyboard::testing {
 namespace {
@@ -142,6 +143,40 @@ TEST(KeyboardLifecycle, AStyleChangeRebuildsTheKeysAndRedrawsTheBarWithTheCompos
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), "No matches \u2014 keep typing"); // the query is the composed word
     EXPECT_EQ(kb.controller->composing, "ke");
+}
+
+// The candidates shown before a switch of style are shown after it, in the new colours, so the bar and the
+// meaning line (which shows the best of them) still tell the same story.
+TEST(KeyboardLifecycle, AStyleChangeWithCandidatesShownKeepsTheBarAndTheMeaningLineTogether) {
+    reliability::ShippedBundle bundle;
+    KeyboardFixture::Options options;
+    options.text = "x ";
+    KeyboardFixture kb(options);
+    kb.type({"k", "a"});
+    kb.advance(0.2);
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& view : kb.controller->candidatesStack->arrangedSubviews())
+            if (auto* button = dynamic_cast<ui::Button*>(view.get()))
+                out.push_back(button->accessibilityLabel());
+        return out;
+    };
+    const auto shown = titles();
+    const std::string meaning = kb.controller->meaningLabel->text();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(meaning.empty());
+
+    for (auto style : {ui::UserInterfaceStyle::Dark, ui::UserInterfaceStyle::Light}) {
+        kb.setStyle(style);
+        EXPECT_EQ(titles(), shown);
+        EXPECT_EQ(kb.controller->meaningLabel->text(), meaning);
+        kb.advance(0.2);
+        EXPECT_EQ(titles(), shown);
+    }
+    auto first =
+        std::dynamic_pointer_cast<ui::Button>(kb.controller->candidatesStack->arrangedSubviews().front());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->backgroundColor(), ui::Color(1, 1, 1)) << "drawn in the light colours again";
 }
 
 TEST(KeyboardLifecycle, TheFirstTraitChangeWithoutPreviousTraitsRebuilds) {

@@ -72,7 +72,9 @@ TEST(VariationPopup, HoldingAVowelOpensItsFormsAndTypesNothing) {
     ASSERT_TRUE(kb.controller->variationPopup);
     EXPECT_EQ(popupFrame(kb).size, (ui::Size{200, 104}));
     EXPECT_EQ(cellTitles(*kb.controller), KeyTables::variations().at("a"));
-    EXPECT_EQ(kb.controller->variationSelectedIndex, 0);
+    const auto selected = kb.controller->variationSelectedIndex;
+    ASSERT_GE(selected, 0);
+    ASSERT_LT(selected, 8);
     EXPECT_EQ(kb.text(), "x ");
     EXPECT_EQ(Haptics::count(), 1u);
 
@@ -83,10 +85,12 @@ TEST(VariationPopup, HoldingAVowelOpensItsFormsAndTypesNothing) {
     EXPECT_DOUBLE_EQ(popup.layer().shadowOpacity(), 0.2);
     EXPECT_DOUBLE_EQ(popup.layer().shadowRadius(), 6);
     EXPECT_EQ(popup.layer().shadowOffset(), (ui::Size{0, 2}));
-    const auto& first = *kb.controller->variationButtons[0];
+    const auto& first = *kb.controller->variationButtons[static_cast<std::size_t>(selected)];
     EXPECT_EQ(first.backgroundColor(), ui::Color(0.945, 0.91, 0.851));
     EXPECT_EQ(first.titleColorForState(), ui::Color(0.706, 0.38, 0.184));
-    EXPECT_EQ(kb.controller->variationButtons[1]->backgroundColor(), ui::Color::white());
+    EXPECT_EQ(
+        kb.controller->variationButtons[static_cast<std::size_t>((selected + 1) % 8)]->backgroundColor(),
+        ui::Color::white());
     EXPECT_FALSE(first.isUserInteractionEnabled());
     EXPECT_EQ(first.frame().size, (ui::Size{44, 44}));
     // The popup is the frontmost view of the keyboard.
@@ -129,6 +133,41 @@ TEST(VariationPopup, ReleasingWhereTheFingerWentDownInsertsTheNearestCell) {
     ui::Point down = kb.press("\u025B", 0.35);
     kb.lift(down);
     EXPECT_EQ(kb.text(), "x \u025B\u0303\u0301");
+}
+
+// A slow tap: the finger stays where it went down. What the popup highlights as it opens is what lifting
+// there inserts, for keys whose popup sits beside, above or over them.
+TEST(VariationPopup, TheCellHighlightedAsThePopupOpensIsTheOneInserted) {
+    for (const char* vowel : {"a", "u", "\u025B", "i", "o"}) {
+        KeyboardFixture kb(afterAWord());
+        ui::Point down = kb.press(vowel, 0.35);
+        ASSERT_TRUE(kb.controller->variationPopup) << vowel;
+        const auto& c = *kb.controller;
+        std::vector<std::size_t> highlighted;
+        for (std::size_t i = 0; i < c.variationButtons.size(); ++i)
+            if (c.variationButtons[i]->backgroundColor() == ui::Color(0.945, 0.91, 0.851))
+                highlighted.push_back(i);
+        ASSERT_EQ(highlighted.size(), 1u) << vowel;
+        EXPECT_EQ(c.variationSelectedIndex, static_cast<std::int64_t>(highlighted[0])) << vowel;
+        const std::string shown = c.variationValues.at(highlighted[0]);
+        EXPECT_EQ(Haptics::count(), 1u) << vowel << ": one haptic for the opening";
+        kb.lift(down);
+        EXPECT_EQ(kb.text(), "x " + shown) << vowel;
+    }
+}
+
+// The key under the finger is rebuilt (here by a change of style) before the press is long enough: the
+// old key's press must not open a popup over a key that is gone, buzz, or type anything.
+TEST(VariationPopup, AKeyRebuiltBeforeTheThresholdOpensNothing) {
+    KeyboardFixture kb(afterAWord());
+    ui::Point down = kb.press("a", 0.2);
+    kb.setStyle(ui::UserInterfaceStyle::Dark);
+    kb.advance(0.3);
+    EXPECT_FALSE(kb.controller->variationPopup);
+    EXPECT_EQ(Haptics::count(), 0u);
+    kb.lift(down);
+    EXPECT_EQ(kb.text(), "x ");
+    EXPECT_FALSE(kb.controller->variationPopup);
 }
 
 TEST(VariationPopup, SlidingFarOutsideKeepsTheNearestCell) {

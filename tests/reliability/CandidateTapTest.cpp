@@ -58,5 +58,24 @@ TEST(CandidateTap, KeepsACombiningMarkThatJoinsTheTypedWord) {
     }
 }
 
+// The host's window of text before the cursor is shorter than the word typed: the tap still replaces
+// the whole word, not only what the window shows (nor nothing).
+TEST(CandidateTap, ReplacesAWordLongerThanTheHostsContextWindow) {
+    reliability::ShippedBundle bundle;
+    for (std::size_t limit : {1u, 2u, 3u}) {
+        KeyboardFixture kb;
+        kb.document->setContextLimit(limit);
+        kb.hostSetsText("x ");
+        kb.type({"k", "e", "l", "o"});
+        kb.advance(0.2);
+        auto candidate = firstCandidate(kb);
+        ASSERT_TRUE(candidate) << "no suggestion for \"kelo\"";
+        const std::string label = candidate->accessibilityLabel(); // "word, meaning"
+        const std::string word = label.substr(0, label.find(", "));
+        kb.tapView(*candidate);
+        EXPECT_EQ(kb.text(), "x " + word + " ") << "context window of " << limit;
+    }
+}
+
 } // namespace
 } // namespace keyboard::testing

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/render/Renderer.h"
 #include "tests/sim/SimFixture.h"
 
@@ -127,7 +128,7 @@ cancel
 expect document "Aã́"
 )");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "popup: {\"selected\":0,\"values\":[\"a\",\"à\",\"á\",\"ã\",\"ã̀\",\"ã́\",\"ā\",\"ã̄\"]}\n"
+    EXPECT_EQ(r.out, "popup: {\"selected\":4,\"values\":[\"a\",\"à\",\"á\",\"ã\",\"ã̀\",\"ã́\",\"ā\",\"ã̄\"]}\n"
                      "popup: {\"selected\":5,\"values\":[\"a\",\"à\",\"á\",\"ã\",\"ã̀\",\"ã́\",\"ā\",\"ã̄\"]}\n"
                      "haptics: 2\n"
                      "document: \"Aã́\"\n")
@@ -249,6 +250,10 @@ TEST_F(ScriptMode, BadLinesStopWithStatusTwoAndNameTheLine) {
         {"expect document [unclosed", "not JSON"},
         {"screenshot /nonexistent-folder/x.png", "cannot write"},
         {"appear now", "usage: appear"},
+        {"pref keys huge", "keys takes standard, fit, not \"huge\""},
+        {"pref colour red", "unknown preference \"colour\" (one of keys, autoCapitalization"},
+        {"pref keys", "usage: pref KEY VALUE"},
+        {"settings", "usage: settings open|close"},
     };
     for (const auto& c : cases) {
         simulator_.reset();
@@ -258,6 +263,58 @@ TEST_F(ScriptMode, BadLinesStopWithStatusTwoAndNameTheLine) {
         EXPECT_NE(r.err.find("test.zks:3: "), std::string::npos) << c.line << " -> " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.line << " -> " << r.err;
     }
+}
+
+// The settings page over the Notes screen writes the suite; the keyboard reads it as it comes back, and
+// follows a change made while it is shown.
+TEST_F(ScriptMode, PreferencesReachTheKeyboardFromTheSettingsPage) {
+    auto shot = folder_ / "settings.png";
+    auto r = run("pref autoCapitalization off\n"
+                 "appear\n"
+                 "print prefs\n"
+                 "tap k\n"
+                 "expect document \"k\"\n"
+                 "settings open\n"
+                 "screenshot " +
+                 shot.string() +
+                 "\n"
+                 "expect keys []\n"
+                 "settings close\n"
+                 "expect page \"letters\"\n"
+                 "pref smartSpacing off\n"
+                 "pref keys fit\n"
+                 "expect prefs {\"keys\":\"fit\",\"autoCapitalization\":\"off\",\"backspaceRepeat\":\"off\","
+                 "\"smartSpacing\":\"off\",\"plainLettersFindTones\":\"off\"}\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "prefs: {\"autoCapitalization\":\"off\",\"backspaceRepeat\":\"off\",\"keys\":\"standard\","
+              "\"plainLettersFindTones\":\"off\",\"smartSpacing\":\"on\"}\n");
+    // The page's grouped background beside its cards.
+    auto pixel = pngPixel(shot, 5, 200);
+    EXPECT_NEAR(pixel.b, 247, 1);
+}
+
+// A host's own defaults (zerapi-osk's for Linux phones) apply until the user stores a choice.
+TEST_F(ScriptMode, AHostsRegisteredDefaultsGiveWayToStoredChoices) {
+    auto o = options();
+    o.preferenceDefaults = {{"keys", "fit"}, {"backspaceRepeat", "on"}};
+    simulator(o);
+    auto r =
+        run("appear\n"
+            "expect prefs {\"keys\":\"fit\",\"autoCapitalization\":\"on\",\"backspaceRepeat\":\"on\","
+            "\"smartSpacing\":\"on\",\"plainLettersFindTones\":\"off\"}\n"
+            "pref keys standard\n"
+            "expect prefs {\"keys\":\"standard\",\"autoCapitalization\":\"on\",\"backspaceRepeat\":\"on\","
+            "\"smartSpacing\":\"on\",\"plainLettersFindTones\":\"off\"}\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    foundation::UserDefaults::synchronize();
+    std::ifstream stored(folder_ / "defaults" / "group.zerapi.keyboard.json");
+    std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("backspaceRepeat"), std::string::npos)
+        << "registered defaults are never written: " << text;
+    // A registration lasts for the process: give the later tests the keyboard's own defaults back.
+    foundation::UserDefaults("group.zerapi.keyboard")
+        .registerDefaults({{"keys", "standard"}, {"backspaceRepeat", "off"}});
 }
 
 TEST_F(ScriptMode, AFailedExpectationStopsWithStatusOne) {

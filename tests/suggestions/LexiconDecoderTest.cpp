@@ -127,6 +127,27 @@ TEST(LexiconDecoder, TheShippedLexiconLoadsAndShowsEveryRankingPath) {
 }
 
 } // namespace
+// Numbers beyond 64 bits in fields the keyboard ignores, in a record or around the list: the file loads
+// as if they were not there. Where a text belongs they are still a fault, placed where they are.
+TEST(LexiconDecoder, IntegersBeyondSixtyFourBitsInIgnoredFieldsLoadNormally) {
+    const std::string json = R"({"version": 123456789012345678901234567890, "entries": [
+        {"z": "kelo", "e": "lamp", "id": -99999999999999999999999, "note": "12345678901234567890123"},
+        {"z": "sɔ́ra", "e": "sun", "rank": 18446744073709551616, "w": 1.5e300}]})";
+    const auto lexicon = decodeLexicon(json);
+    ASSERT_EQ(lexicon->size(), 2u);
+    EXPECT_EQ(lexicon->entries()[0].z, "kelo");
+    EXPECT_EQ(lexicon->entries()[1].e, "sun");
+    EXPECT_FALSE(decodeLexiconDiagnosing(json).fault.has_value());
+
+    const std::string wrong =
+        "{\"entries\": [{\"z\": \"a\", \"e\": \"b\", \"t\": 123456789012345678901234567890}]}";
+    EXPECT_TRUE(decodeLexicon(wrong)->isEmpty());
+    const DecodedLexicon diagnosed = decodeLexiconDiagnosing(wrong);
+    ASSERT_TRUE(diagnosed.fault.has_value());
+    EXPECT_EQ(diagnosed.fault->message(),
+              "line 1, column 40: entries[0].t: expected a string or null, found a number");
+}
+
 TEST(LexiconDecoder, AFileDecodesAsItsBytesDo) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zk-lexicon-file-" + std::to_string(::getpid()));
@@ -136,6 +157,7 @@ TEST(LexiconDecoder, AFileDecodesAsItsBytesDo) {
         "{\"entries\": [{\"z\": \"kelo\", \"e\": \"lamp\"}, {\"z\": 1, \"e\": \"x\"}]}",
         "{\"entries\": [",
         "",
+        "{\"n\": 123456789012345678901234567890, \"entries\": [{\"z\": \"kelo\", \"e\": \"lamp\"}]}",
     };
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const auto file = folder / ("lexicon" + std::to_string(i) + ".json");

@@ -119,6 +119,13 @@ TEST(LexiconSearch, DuplicatesKeepTheBestRankedRecord) {
     EXPECT_FALSE(tie[0].entry.t.has_value());
     // Same z, different e: both stay.
     EXPECT_EQ(searchOf({entry("kelo", "lamp"), entry("kelo", "light")}, "ke").size(), 2u);
+    // The same pair written precomposed and decomposed ("àba" as U+00E0 or a + U+0300) is one pair,
+    // found from either side; with another meaning it is another pair.
+    const Entries canonical{entry("\u00E0ba", "bread"), entry("a\u0300ba", "bread"),
+                            entry("a\u0300ba", "bread roll")};
+    EXPECT_EQ(rows(searchOf(canonical, "bread")),
+              (std::vector<Row>{{"\u00E0ba", false, 6}, {"a\u0300ba", false, 11}}));
+    EXPECT_EQ(searchOf(canonical, "ba").size(), 2u);
 }
 
 TEST(LexiconSearch, LimitAppliesAfterDeduplication) {

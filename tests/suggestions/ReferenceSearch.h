@@ -2,8 +2,8 @@
 
 // The ranking written out literally, step by step, with the platform's text services and nothing
 // precomputed: every call lowercases both texts of every record, tests the four match kinds in order,
-// sorts all hits stably and de-duplicates on the lowercased pair. Lexicon::search must give exactly the
-// same list; the tests and the benchmarks compare the two.
+// sorts all hits stably and de-duplicates on the lowercased pair under canonical equivalence. Lexicon::search
+// must give exactly the same list; the tests and the benchmarks compare the two.
 //
 // With plainLettersFindTones, the places left up to max are filled by the same ranking over folded
 // copies of the query and of every record: first with the combining grave, acute, tilde and macron
@@ -51,6 +51,20 @@ match(const std::string& z, const std::string& e, const std::optional<std::strin
     return std::nullopt;
 }
 
+// Canonical decomposition of UTF-8 text; other bytes as they are.
+inline std::string canonical(const std::string& s) {
+    const icu::UnicodeString original = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), s.size()));
+    std::string roundTrip;
+    original.toUTF8String(roundTrip);
+    if (roundTrip != s) {
+        return s;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::string out;
+    icu::Normalizer2::getNFDInstance(status)->normalize(original, status).toUTF8String(out);
+    return U_SUCCESS(status) ? out : s;
+}
+
 // Sorts the hits of one round stably and appends those with unseen keys until result holds max.
 inline void appendRanked(std::vector<MatchItem> hits, std::size_t max, std::set<std::string>& seen,
                          std::vector<MatchItem>& result) {
@@ -65,7 +79,8 @@ inline void appendRanked(std::vector<MatchItem> hits, std::size_t max, std::set<
         if (result.size() >= max) {
             break;
         }
-        const std::string key = text::lowercased(hit.entry.z) + "\x01" + text::lowercased(hit.entry.e);
+        const std::string key =
+            canonical(text::lowercased(hit.entry.z)) + "\x01" + canonical(text::lowercased(hit.entry.e));
         if (!seen.insert(key).second) {
             continue;
         }

@@ -8,11 +8,13 @@
 
 namespace {
 
+// Blank lines included: a setup screen's instructions (a heading, a blank line, steps) are drawn as tall
+// as they were measured, at every scale.
 TEST(TextLayout, DrawingAtScreenScaleTakesTheMeasuredSize) {
     ui::TextLayout::Style style;
     style.font = ui::Font::systemFont(18, ui::FontWeight::Semibold);
-    for (const char* text :
-         {"q", "ɔ̃́", "Vowel variations — tap to insert", "😀", "👨‍👩‍👧‍👦"}) {
+    for (const char* text : {"q", "ɔ̃́", "Vowel variations — tap to insert", "😀", "👨‍👩‍👧‍👦",
+                             "How to enable:\n\n1. Open", "a\n\n\nb"}) {
         SCOPED_TRACE(text);
         ui::Size measured = ui::TextLayout::measure(text, style);
         EXPECT_GT(measured.width, 0);
