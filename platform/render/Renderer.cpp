@@ -6,6 +6,7 @@
 
 #include "platform/render/Shadow.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DamageTracker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -17,6 +18,14 @@ namespace {
 
 void setSource(cairo_t* cr, const ui::Color& c) {
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+}
+
+// Whether anything view paints itself can fall inside cr's clip (user space at the view's origin).
+bool withinClip(cairo_t* cr, const ui::View& view) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const auto area = ui::DamageTracker::paintedArea(view);
+    return area.minX() < x1 && area.maxX() > x0 && area.minY() < y1 && area.maxY() > y0;
 }
 
 bool isButtonTitle(const ui::Label& label) {
@@ -52,13 +61,18 @@ void Renderer::drawTree(cairo_t* cr, const ui::View& view) const {
     const auto size = view.bounds().size;
     const auto& layer = view.layer();
     const double radius = layer.cornerRadius();
+    // Outside the clip (a partial frame) a view paints nothing, and a clipping one's subviews neither.
+    const bool paints = withinClip(cr, view);
+    const bool clips = view.clipsToBounds() || dynamic_cast<const ui::ScrollView*>(&view);
+    if (!paints && clips)
+        return;
 
     bool grouped = view.alpha() < 1;
     cairo_save(cr);
     if (grouped)
         cairo_push_group(cr);
 
-    if (auto shadowColor = layer.shadowColor(); shadowColor && layer.shadowOpacity() > 0) {
+    if (auto shadowColor = layer.shadowColor(); paints && shadowColor && layer.shadowOpacity() > 0) {
         auto c = shadowColor->resolvedColor(traits);
         ShadowSpec shadow;
         shadow.width = size.width;
@@ -75,7 +89,7 @@ void Renderer::drawTree(cairo_t* cr, const ui::View& view) const {
     }
 
     auto background = view.backgroundColor().resolvedColor(traits);
-    if (background.alpha() > 0) {
+    if (paints && background.alpha() > 0) {
         roundedRectangle(cr, 0, 0, size.width, size.height, radius);
         setSource(cr, background);
         cairo_fill(cr);
@@ -83,13 +97,13 @@ void Renderer::drawTree(cairo_t* cr, const ui::View& view) const {
 
     cairo_save(cr);
     // A scroll view is a window onto its content: it always clips, as the platform's does by default.
-    if (view.clipsToBounds() || dynamic_cast<const ui::ScrollView*>(&view)) {
+    if (clips) {
         roundedRectangle(cr, 0, 0, size.width, size.height, radius);
         cairo_clip(cr);
     }
-    if (auto* label = dynamic_cast<const ui::Label*>(&view))
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); paints && label)
         drawLabel(cr, *label);
-    else if (auto* imageView = dynamic_cast<const ui::ImageView*>(&view))
+    else if (auto* imageView = dynamic_cast<const ui::ImageView*>(&view); paints && imageView)
         drawImage(cr, *imageView);
 
     const auto origin = view.bounds().origin; // a scroll view's content offset
@@ -102,7 +116,7 @@ void Renderer::drawTree(cairo_t* cr, const ui::View& view) const {
     }
     cairo_restore(cr);
 
-    if (double width = layer.borderWidth(); width > 0) {
+    if (double width = layer.borderWidth(); paints && width > 0) {
         auto border = layer.borderColor().resolvedColor(traits);
         if (border.alpha() > 0) {
             roundedRectangle(cr, width / 2, width / 2, size.width - width, size.height - width,

@@ -62,6 +62,13 @@ struct Rect {
         return {x0, y0, x1 - x0, y1 - y0};
     }
 
+    // The smallest rectangle holding both.
+    Rect unionWith(const Rect& other) const {
+        double x0 = std::min(minX(), other.minX()), y0 = std::min(minY(), other.minY());
+        double x1 = std::max(maxX(), other.maxX()), y1 = std::max(maxY(), other.maxY());
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -10,8 +11,17 @@
 #include "platform/ui/Window.h"
 
 namespace ui {
+namespace {
 
-View::View() = default;
+std::uint64_t nextDisplayVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+View::View()
+    : displayVersion_(nextDisplayVersion()) {}
 
 View::~View() {
     for (auto& sub : subviews_)
@@ -140,6 +150,7 @@ void View::setClipsToBounds(bool clips) {
 }
 
 void View::setNeedsDisplay() {
+    displayVersion_ = nextDisplayVersion();
     root()->needsDisplay_ = true;
 }
 
@@ -304,6 +315,8 @@ double View::intrinsicHeightForWidth(double) const {
 }
 
 void View::invalidateIntrinsicContentSize() {
+    // The content itself changed, whether or not its size did.
+    setNeedsDisplay();
     setNeedsLayout();
 }
 

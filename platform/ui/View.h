@@ -96,6 +96,8 @@ public:
     const Layer& layer() const { return layer_; }
     // Asks the window to draw again (appearance changed; layout changes do it themselves).
     void setNeedsDisplay();
+    // Changes with every setNeedsDisplay on this view; no two views share one (a DamageTracker reads it).
+    std::uint64_t displayVersion() const { return displayVersion_; }
 
     // Interaction.
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -228,8 +230,9 @@ private:
     bool fillsSuperview_ = false; // a window's root view: its frame follows the window's bounds
     LayoutPriority hugging_[2] = {Priority::DefaultLow, Priority::DefaultLow};
     LayoutPriority compression_[2] = {Priority::DefaultHigh, Priority::DefaultHigh};
-    bool needsLayout_ = true;              // this tree must be laid out again (kept on the root)
-    bool needsDisplay_ = true;             // kept on the root
+    bool needsLayout_ = true;  // this tree must be laid out again (kept on the root)
+    bool needsDisplay_ = true; // kept on the root
+    std::uint64_t displayVersion_;
     std::uint64_t layoutPass_[2] = {0, 0}; // the pass that last placed this view, per axis
 };
 

@@ -1,8 +1,8 @@
 #include "platform/wayland/KeyboardSurface.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "platform/render/FramePaint.h"
 #include "platform/wayland/Connection.h"
 
 namespace wayland {
@@ -120,39 +120,23 @@ bool KeyboardSurface::draw(std::optional<ui::Rect> damage, const std::function<v
     if (!target)
         return false;
 
-    // A partial frame starts from the last whole picture, which only a buffer of the same size holds.
-    const bool partial = damage && lastDrawn_ && lastDrawn_ != target && drawnScale_ == scale &&
-                         lastDrawn_->width() == pixelWidth && lastDrawn_->height() == pixelHeight;
-    ui::Rect area = partial ? *damage : ui::Rect{0, 0, double(width_), double(configuredHeight_)};
-    // Whole pixels around the damage.
-    const int x0 = std::max(0, int(std::floor(area.minX())));
-    const int y0 = std::max(0, int(std::floor(area.minY())));
-    const int x1 = std::min(width_, int(std::ceil(area.maxX())));
-    const int y1 = std::min(configuredHeight_, int(std::ceil(area.maxY())));
-    if (x1 <= x0 || y1 <= y0)
+    // A partial frame starts from the last whole picture, which only a buffer of the same size holds (the
+    // target itself when the compositor gave it back already).
+    const bool partial = damage && lastDrawn_ && drawnScale_ == scale && lastDrawn_->width() == pixelWidth &&
+                         lastDrawn_->height() == pixelHeight;
+    const auto painted = render::paintFrame(target->surface(), partial ? lastDrawn_->surface() : nullptr,
+                                            width_, configuredHeight_, scale, damage, paint);
+    if (painted.isEmpty())
         return true;
-
-    cairo_t* cr = cairo_create(target->surface());
-    if (partial) {
-        // Everything outside the damage as the last frame had it.
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_surface_flush(lastDrawn_->surface());
-        cairo_set_source_surface(cr, lastDrawn_->surface(), 0, 0);
-        cairo_paint(cr);
-    }
-    cairo_scale(cr, scale, scale);
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target->surface());
 
     wl_surface_set_buffer_scale(surface_.get(), scale);
     wl_surface_attach(surface_.get(), target->buffer(), 0, 0);
-    wl_surface_damage(surface_.get(), x0, y0, x1 - x0, y1 - y0);
+    // The damage in buffer pixels where the compositor takes it so (what changed is exact at any scale).
+    if (wl_surface_get_version(surface_.get()) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface_.get(), painted.x * scale, painted.y * scale, painted.width * scale,
+                                 painted.height * scale);
+    else
+        wl_surface_damage(surface_.get(), painted.x, painted.y, painted.width, painted.height);
     wl_surface_commit(surface_.get());
     target->setBusy();
     lastDrawn_ = target;

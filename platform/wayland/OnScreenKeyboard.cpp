@@ -20,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/sim/ScriptRunner.h"
 #include "platform/sim/Simulator.h"
+#include "platform/ui/DamageTracker.h"
 #include "platform/ui/Window.h"
 #include "platform/wayland/ClientMirror.h"
 #include "platform/wayland/Connection.h"
@@ -59,11 +60,13 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     std::unique_ptr<OskService> service;
     KeyboardPresence presence;
 
-    std::uint32_t shownActivation = 0;   // the activation the keyboard appeared for
-    std::optional<ui::Point> touchStart; // surface points
-    bool redrawNeeded = true;
-    bool outputChanged = false;   // the surface moved to another output
-    bool drawnSinceShown = false; // "drawn" is announced once per appearance
+    std::uint32_t shownActivation = 0;     // the activation the keyboard appeared for
+    std::optional<ui::Point> touchStart;   // surface points
+    bool redrawNeeded = true;              // the whole surface, else only what the views changed
+    ui::DamageTracker damageTracker;       // what the views changed since the last frame
+    std::optional<ui::Rect> pendingDamage; // changed, not yet drawn (no buffer was free)
+    bool outputChanged = false;            // the surface moved to another output
+    bool drawnSinceShown = false;          // "drawn" is announced once per appearance
     bool announceDrawn = false;
 
     // Script mode.
@@ -123,7 +126,6 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             auto proxy = controller->textDocumentProxy();
             controller->textDidChange(proxy.get());
         }
-        redrawNeeded = true;
     }
 
     // TouchTarget: surface points are the keyboard's frame on the screen.
@@ -135,7 +137,6 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     void touchDown(ui::Point p) override {
         touchStart = p;
         host->touchDown(onScreen(p));
-        redrawNeeded = true;
     }
     void touchMove(ui::Point p) override {
         if (touchStart && touchStart->y <= kHideSlideStart && p.y - touchStart->y >= kHideSlideDistance &&
@@ -147,17 +148,14 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             return;
         }
         host->touchMove(onScreen(p));
-        redrawNeeded = true;
     }
     void touchUp() override {
         touchStart.reset();
         host->touchUp();
-        redrawNeeded = true;
     }
     void touchCancel() override {
         touchStart.reset();
         host->touchCancel();
-        redrawNeeded = true;
     }
 
     // KeyboardSurface::Delegate.
@@ -282,15 +280,30 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             controller && controller->isViewLoaded() ? controller->view()->window() : nullptr;
         if (!redrawNeeded && !(window && window->needsDisplay()))
             return;
-        const int scale = surface->scale();
-        bool drawn = surface->draw(std::nullopt, [&](cairo_t* cr) {
-            if (controller && controller->isViewLoaded())
-                render::Renderer(scale).draw(cr, *controller->view());
-        });
-        if (!drawn)
-            return;
-        if (!drawnSinceShown)
-            drawnSinceShown = announceDrawn = true;
+        // Touches and popups redraw what their views changed; everything else the whole surface.
+        std::optional<ui::Rect> damage;
+        if (controller && controller->isViewLoaded()) {
+            if (redrawNeeded)
+                damageTracker.reset();
+            damage = damageTracker.collect(*controller->view());
+            if (damage && pendingDamage)
+                damage = pendingDamage->unionWith(*damage);
+            else if (!damage)
+                damage = pendingDamage;
+            pendingDamage = damage;
+        }
+        if (damage || !controller || !controller->isViewLoaded()) {
+            const int scale = surface->scale();
+            bool drawn = surface->draw(redrawNeeded ? std::nullopt : damage, [&](cairo_t* cr) {
+                if (controller && controller->isViewLoaded())
+                    render::Renderer(scale).draw(cr, *controller->view());
+            });
+            if (!drawn)
+                return;
+            pendingDamage.reset();
+            if (!drawnSinceShown)
+                drawnSinceShown = announceDrawn = true;
+        }
         if (window)
             window->clearNeedsDisplay();
         redrawNeeded = false;
