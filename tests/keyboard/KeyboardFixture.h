@@ -232,6 +232,15 @@ public:
 
     std::string text() const { return document->text(); }
 
+    // The candidate buttons the suggestion bar shows now, in order.
+    std::vector<std::shared_ptr<ui::Button>> candidateButtons() const {
+        std::vector<std::shared_ptr<ui::Button>> found;
+        for (const auto& view : controller->candidatesStack->arrangedSubviews())
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
+                found.push_back(button);
+        return found;
+    }
+
     // The host (the app or the user) changes the field: the keyboard hears of it as the system tells it.
     void hostSetsText(const std::string& text) {
         document->setText(text, host::EditOrigin::Host);

@@ -21,14 +21,6 @@ std::string manyMarks(std::size_t count) {
     return marks;
 }
 
-std::vector<std::shared_ptr<ui::Button>> candidates(const KeyboardFixture& kb) {
-    std::vector<std::shared_ptr<ui::Button>> found;
-    for (const auto& view : kb.controller->candidatesStack->arrangedSubviews())
-        if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
-            found.push_back(button);
-    return found;
-}
-
 TEST(LongEntries, AreShownCutAndInsertedWhole) {
     const std::string marked = "kel" + manyMarks(100'000);          // 200 KB
     const std::string plain = "kelo" + std::string(1'000'000, 'o'); // 1 MB
@@ -40,7 +32,7 @@ TEST(LongEntries, AreShownCutAndInsertedWhole) {
     KeyboardFixture kb;
     kb.type({"k", "e", "l"});
     kb.advance(0.3);
-    auto shown = candidates(kb);
+    auto shown = kb.candidateButtons();
     ASSERT_EQ(shown.size(), 2u);
     auto titleOf = [](const ui::Button& b) {
         return b.attributedTitleForState(ui::ControlState::Normal)->string();

@@ -12,14 +12,6 @@
 namespace keyboard::testing {
 namespace {
 
-std::vector<std::shared_ptr<ui::Button>> candidates(const KeyboardFixture& kb) {
-    std::vector<std::shared_ptr<ui::Button>> found;
-    for (const auto& view : kb.controller->candidatesStack->arrangedSubviews())
-        if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
-            found.push_back(button);
-    return found;
-}
-
 TEST(SecureField, ShowsNoCandidatesAndKeepsNoWord) {
     reliability::ShippedBundle bundle;
     KeyboardFixture kb;
@@ -29,7 +21,7 @@ TEST(SecureField, ShowsNoCandidatesAndKeepsNoWord) {
     kb.advance(0.3);
     EXPECT_EQ(kb.text(), "Kelo");
     EXPECT_EQ(kb.controller->composing, "");
-    EXPECT_TRUE(candidates(kb).empty());
+    EXPECT_TRUE(kb.candidateButtons().empty());
     EXPECT_TRUE(kb.controller->candidatesStack->arrangedSubviews().empty()) << "not even a hint";
     EXPECT_EQ(kb.controller->meaningLabel->text(), "");
     EXPECT_EQ(kb.controller->suggestionWorkItem, nullptr) << "a search was scheduled";
@@ -46,11 +38,11 @@ TEST(SecureField, AWordComposedBeforeTheFieldTurnsSecureIsDropped) {
     KeyboardFixture kb;
     kb.type({"k", "e", "l"});
     kb.advance(0.3);
-    ASSERT_FALSE(candidates(kb).empty()) << "no suggestion for \"kel\"";
+    ASSERT_FALSE(kb.candidateButtons().empty()) << "no suggestion for \"kel\"";
     kb.document->setSecureTextEntry(true);
     kb.advance(0.3);
     EXPECT_EQ(kb.controller->composing, "");
-    EXPECT_TRUE(candidates(kb).empty());
+    EXPECT_TRUE(kb.candidateButtons().empty());
     EXPECT_EQ(kb.controller->meaningLabel->text(), "");
 }
 
@@ -79,7 +71,7 @@ TEST(MaskedContext, ACandidateTapReplacesTheComposedWord) {
     kb.advance(0.3);
     ASSERT_EQ(kb.document->contextBeforeCursor(), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
     EXPECT_TRUE(kb.controller->suppressSuggestionMeanings);
-    auto shown = candidates(kb);
+    auto shown = kb.candidateButtons();
     ASSERT_FALSE(shown.empty()) << "no suggestion for \"kelo\"";
     const auto attributed = shown.front()->attributedTitleForState(ui::ControlState::Normal);
     ASSERT_TRUE(attributed);
