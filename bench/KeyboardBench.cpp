@@ -137,12 +137,29 @@ void VowelPopup(benchmark::State& state) {
 }
 BENCHMARK(VowelPopup)->Unit(benchmark::kMicrosecond);
 
+// What a user waits for when the keyboard appears: the host loads and shows it, and its first frame is
+// drawn.
+void loadAndDrawFirstFrame(Host& kb) {
+    kb.load();
+    auto& view = *kb.controller->view();
+    const double scale = 2;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(view.bounds().width() * scale),
+                                   static_cast<int>(view.bounds().height() * scale));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    render::Renderer(scale).draw(cr, view);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
 void LoadToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto kb = std::make_unique<Host>(false);
         state.ResumeTiming();
-        kb->load();
+        loadAndDrawFirstFrame(*kb);
         state.PauseTiming();
         kb.reset(); // waits for the lexicon load, outside the timing
         state.ResumeTiming();
@@ -156,7 +173,7 @@ BENCHMARK(LoadToFirstFrame)->Unit(benchmark::kMillisecond);
 double timeOneColdLoad() {
     const auto start = std::chrono::steady_clock::now();
     Host kb(false);
-    kb.load();
+    loadAndDrawFirstFrame(kb);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// A keyboard hosted for benchmarks as the tests host it: a real document, a manual clock on the main
-// queue, the controller shown at the bottom of a 390 x 844 window, recents in a private folder, and the
-// shipped lexicon (or another one) as the bundle's resource. Touches go through the window's hit testing.
+// A keyboard hosted for benchmarks as the system hosts it (host::KeyboardHost): a real document, a manual
+// clock on the main queue, the controller shown at the bottom of a 390 x 844 screen, recents in a private
+// folder, and the shipped lexicon (or another one) as the bundle's resource. Touches go through the
+// window's hit testing.
 
 #include <unistd.h>
 
@@ -16,9 +17,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/KeyboardHost.h"
 #include "platform/host/TextDocument.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -63,36 +64,26 @@ public:
     }
 
     ~Host() {
+        keyboardHost.reset();
         window.reset();
         controller.reset();
         foundation::drainDueWork();
         foundation::MainQueue::shared().reset();
     }
 
-    // What the host does to show the keyboard: make it, load its view, appear, and lay out the first frame.
+    // What the host does to show the keyboard: make it, load its view, set the traits, appear, and lay out
+    // the first frame.
     void load() {
         controller = std::make_shared<KeyboardViewController>();
-        controller->setTextDocument(document);
-        controller->setTraitCollection(ui::TraitCollection::withStyle(ui::UserInterfaceStyle::Light));
-        controller->view();
-        controller->viewWillAppear(false);
-        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 390, 844));
-        window->setRootViewController(controller);
-        const auto& root = controller->view();
-        root->setTranslatesAutoresizingMaskIntoConstraints(false);
-        ui::LayoutConstraint::activate({
-            root->leadingAnchor().equalTo(window->leadingAnchor()),
-            root->trailingAnchor().equalTo(window->trailingAnchor()),
-            root->bottomAnchor().equalTo(window->bottomAnchor()),
-        });
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
+        keyboardHost = std::make_unique<host::KeyboardHost>(controller, document);
+        keyboardHost->present({390, 844}, ui::TraitCollection::withStyle(ui::UserInterfaceStyle::Light));
+        window = keyboardHost->window();
     }
 
     // Everything the keyboard sent to the queues, finished (the lexicon load included).
     void settle() {
         foundation::drainDueWork();
-        window->layoutIfNeeded();
+        keyboardHost->layoutIfNeeded();
     }
 
     std::shared_ptr<ui::Button> key(const std::string& title) const {
@@ -123,7 +114,8 @@ public:
     std::shared_ptr<foundation::ManualClock> clock;
     std::shared_ptr<host::TextDocument> document;
     std::shared_ptr<KeyboardViewController> controller;
-    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<host::KeyboardHost> keyboardHost;
+    std::shared_ptr<ui::Window> window; // the host's
 };
 
 } // namespace keyboard::bench

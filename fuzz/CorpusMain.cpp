@@ -1,6 +1,6 @@
 // Runs a fuzz target over its seed corpus, without libFuzzer: every file given, and every file in every
-// folder given (sorted, not recursing), is fed to LLVMFuzzerTestOneInput once. A path that does not
-// exist is skipped with a note (shared test data may be absent); running nothing at all is a failure.
+// folder given (sorted, not recursing), is fed to LLVMFuzzerTestOneInput once. The seeds are part of the
+// repository: a path that does not exist, or an empty folder, is a failure, not a shorter run.
 
 #include <algorithm>
 #include <filesystem>
@@ -23,12 +23,17 @@ int main(int argc, char** argv) {
             for (const auto& entry : fs::directory_iterator(path, error))
                 if (entry.is_regular_file())
                     inFolder.push_back(entry.path());
+            if (inFolder.empty()) {
+                std::cerr << "no seeds in " << path.string() << "\n";
+                return 1;
+            }
             std::sort(inFolder.begin(), inFolder.end());
             files.insert(files.end(), inFolder.begin(), inFolder.end());
         } else if (fs::is_regular_file(path, error)) {
             files.push_back(path);
         } else {
-            std::cerr << "skipped (not found): " << path.string() << "\n";
+            std::cerr << "seed corpus not found: " << path.string() << "\n";
+            return 1;
         }
     }
     if (files.empty()) {

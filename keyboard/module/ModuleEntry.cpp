@@ -1,5 +1,5 @@
 // The keyboard extension's entry points, as the text input host finds them in the module
-// (see platform/sim/ModuleInterface.h for the contract).
+// (see platform/module/ModuleInterface.h for the contract).
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keyboard/controller/KeyboardViewController.h"
-#include "platform/sim/ModuleInterface.h"
+#include "platform/module/ModuleInterface.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ nlohmann::json describe(keyboard::KeyboardViewController& c, const std::string& 
 extern "C" {
 
 __attribute__((visibility("default"))) int zk_module_interface_version() {
-    return sim::kModuleInterfaceVersion;
+    return module::kModuleInterfaceVersion;
 }
 
 __attribute__((visibility("default"))) bool

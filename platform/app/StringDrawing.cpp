@@ -1,5 +1,7 @@
 #include "platform/app/StringDrawing.h"
 
+#include <pango/pangocairo.h>
+
 #include "platform/app/ImageContext.h"
 #include "platform/ui/TextLayout.h"
 

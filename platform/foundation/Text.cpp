@@ -79,7 +79,8 @@ icu::UnicodeString normalizedNfd(const icu::UnicodeString& u) {
 // ASCII text without CR is one grapheme cluster per byte and is its own NFD form, which lets the
 // common case of plain English text skip ICU entirely.
 bool isSimpleAscii(std::string_view s) {
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80 || c == '\r') {
             return false;
         }
@@ -166,7 +167,11 @@ std::string trimmed(std::string_view s) {
     while (end > begin) {
         int32_t previous = end;
         UChar32 c = 0;
+// ICU's macro casts in the C style.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
         U8_PREV(bytes, begin, previous, c);
+#pragma GCC diagnostic pop
         if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c))) {
             break;
         }
@@ -314,7 +319,11 @@ std::string fromCodePoints(std::u32string_view cps) {
         uint8_t buffer[4];
         int32_t length = 0;
         UBool error = false;
+// ICU's macro converts between its own signed and unsigned code point types.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
         U8_APPEND(buffer, length, 4, static_cast<UChar32>(c), error);
+#pragma GCC diagnostic pop
         if (error) {
             continue;
         }

@@ -57,7 +57,7 @@ void KeyboardHost::present(ui::Size screenSize, std::optional<ui::TraitCollectio
         window_->addSubview(controller_->view());
         window_->makeKeyAndVisible();
     }
-    resizeWindow();
+    layoutIfNeeded();
     controller_->viewDidAppear(false);
 }
 
@@ -71,7 +71,7 @@ void KeyboardHost::transition(ui::Size screenSize) {
     controller_->viewWillTransition(screenSize, coordinator);
     coordinator.runAlongsideAnimations();
     screenSize_ = screenSize;
-    resizeWindow();
+    layoutIfNeeded();
     coordinator.runCompletions();
 }
 
@@ -81,6 +81,7 @@ void KeyboardHost::setTraitCollection(ui::TraitCollection traits) {
         window_->setTraitCollection(traits);
     }
     controller_->setTraitCollection(traits);
+    layoutIfNeeded();
 }
 
 void KeyboardHost::switchDocument(std::shared_ptr<TextDocument> document) {
@@ -102,13 +103,23 @@ double KeyboardHost::keyboardHeight() const {
     return preferred > 0 ? preferred : kDefaultKeyboardHeight;
 }
 
-void KeyboardHost::resizeWindow() {
+ui::Rect KeyboardHost::keyboardFrame() const {
+    const double height = std::min(keyboardHeight(), screenSize_.height);
+    return ui::Rect(0, screenSize_.height - height, screenSize_.width, height);
+}
+
+void KeyboardHost::layoutIfNeeded() {
     if (!window_) {
         return;
     }
-    window_->setFrame(ui::Rect(0, 0, screenSize_.width, screenSize_.height));
-    const double height = std::min(keyboardHeight(), screenSize_.height);
-    controller_->view()->setFrame(ui::Rect(0, screenSize_.height - height, screenSize_.width, height));
+    const ui::Rect screen(0, 0, screenSize_.width, screenSize_.height);
+    if (window_->frame() != screen) {
+        window_->setFrame(screen);
+    }
+    const auto& view = controller_->view();
+    if (const auto frame = keyboardFrame(); view->frame() != frame) {
+        view->setFrame(frame);
+    }
     window_->layoutIfNeeded();
 }
 

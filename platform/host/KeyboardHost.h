@@ -1,10 +1,10 @@
 #pragma once
 
-// A minimal text input host for the simulator and tests: it owns one keyboard controller, the document
-// being edited and a window showing the keyboard, drives the controller's lifecycle as the system
-// would, and turns changes of the document made by the host side (the app, or the user moving the
-// cursor) into textWillChange / textDidChange calls. Edits the keyboard makes through its proxy are
-// not reported back to it. Main thread only.
+// The text input host: it owns one keyboard controller, the document being edited and a window showing
+// the keyboard, drives the controller's lifecycle as the system does, and turns changes of the document
+// made by the host side (the app, or the user moving the cursor) into textWillChange / textDidChange
+// calls. Edits the keyboard makes through its proxy are not reported back to it. Every program and test
+// hosts the keyboard through this class, so all of them see the start-up a user gets. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -34,9 +34,10 @@ public:
     // The window holding the keyboard's view; created by present().
     const std::shared_ptr<ui::Window>& window() const { return window_; }
 
-    // Shows the keyboard on a screen of the given size: loads the view (viewDidLoad runs once), sets
-    // the traits (if given; light the first time when not), calls viewWillAppear, sizes the window to
-    // the screen's width and the height the controller prefers (preferredContentSize, else
+    // Shows the keyboard on a screen of the given size, in the system's order: loads the view
+    // (viewDidLoad runs once, before any traits arrive), sets the traits (if given; light the first time
+    // when not), calls viewWillAppear, places the keyboard's view at the bottom of a screen-sized window,
+    // as wide as the screen and as tall as the controller prefers (preferredContentSize, else
     // kDefaultKeyboardHeight), lays it out, then calls viewDidAppear.
     void present(ui::Size screenSize, std::optional<ui::TraitCollection> traits = std::nullopt);
     // Hides the keyboard (viewWillDisappear, viewDidDisappear).
@@ -51,10 +52,14 @@ public:
 
     // The height the keyboard takes on screen now.
     double keyboardHeight() const;
+    // Where the keyboard's view goes on the screen: its bottom, as tall as keyboardHeight() allows.
+    ui::Rect keyboardFrame() const;
+    // Follows a height the keyboard asked for since it was placed (a trait change, a page change) and
+    // lays the window out, as the system does before it draws or delivers a touch.
+    void layoutIfNeeded();
 
 private:
     void observe();
-    void resizeWindow();
 
     std::shared_ptr<InputViewController> controller_;
     std::shared_ptr<TextDocument> document_;

@@ -155,9 +155,10 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
                 return bad("unknown option \"" + key + "\"");
             }
         }
-        auto text = line.options.find("text");
-        std::size_t length = text != line.options.end() ? foundation::text::characterCount(text->second)
-                                                        : sim.document().characterCount();
+        auto textOption = line.options.find("text");
+        std::size_t length = textOption != line.options.end()
+                                 ? foundation::text::characterCount(textOption->second)
+                                 : sim.document().characterCount();
         if (cursor && *cursor > length)
             return bad("cursor " + std::to_string(*cursor) + " is past the end of the text (" +
                        std::to_string(length) + " characters)");
@@ -167,8 +168,8 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
             sim.setReturnKeyType(returnType.value);
         if (secure)
             sim.setSecure(*secure);
-        if (text != line.options.end())
-            sim.setFieldText(text->second, cursor);
+        if (textOption != line.options.end())
+            sim.setFieldText(textOption->second, cursor);
         else if (cursor)
             sim.setCursor(*cursor);
     } else if (cmd == "appear" || cmd == "disappear" || cmd == "rotate") {
@@ -301,14 +302,14 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         if (words.size() != 1 || line.index || !line.options.empty() || (expect == line.rest.empty()))
             return usage(expect ? "expect WHAT VALUE" : "print WHAT");
         sim.settle();
-        auto value = sim.describe(words[0]);
-        if (!value) {
+        auto described = sim.describe(words[0]);
+        if (!described) {
             std::string known;
             for (const auto& a : Simulator::describableAspects())
                 known += (known.empty() ? "" : ", ") + a;
             return bad("unknown WHAT \"" + words[0] + "\" (one of " + known + ")");
         }
-        auto shown = normalised(*value);
+        auto shown = normalised(json::parse(*described, nullptr, false));
         if (!expect) {
             out_ << words[0] << ": " << dump(shown) << "\n";
             out_.flush();
@@ -343,8 +344,7 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         if (words.size() != 1 || !noExtras(false))
             return usage("screenshot FILE.png");
         sim.settle();
-        auto surface = sim.screenshot(2);
-        if (!render::writePng(surface.get(), words[0]))
+        if (!sim.writeScreenshot(words[0], 2))
             return bad("cannot write " + words[0]);
     } else {
         return fail(number, BadLine, "unknown command \"" + cmd + "\"");

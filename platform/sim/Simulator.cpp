@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
 #include <pango/pangocairo.h>
 
 #include "platform/foundation/Bundle.h"
@@ -15,8 +16,9 @@
 #include "platform/host/InputViewController.h"
 #include "platform/host/KeyboardHost.h"
 #include "platform/host/TextDocument.h"
+#include "platform/module/KeyboardModule.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Shadow.h"
-#include "platform/sim/KeyboardModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -88,7 +90,7 @@ void setRGB(cairo_t* cr, double r, double g, double b) {
 
 std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, std::string& error) {
     std::unique_ptr<Simulator> sim(new Simulator());
-    sim->module_ = KeyboardModule::load(options.bundleFolder, error);
+    sim->module_ = module::KeyboardModule::load(options.bundleFolder, error);
     if (!sim->module_)
         return nullptr;
 
@@ -155,26 +157,17 @@ void Simulator::applyScreen() {
 }
 
 void Simulator::placeKeyboard() {
-    // The host places the keyboard at each lifecycle step; the keyboard may also change the height it
-    // asks for later (a trait change), which a system host follows too.
-    if (!controller_ || !controller_->isViewLoaded() || !window_)
-        return;
-    auto frame = keyboardFrame();
-    auto& view = controller_->view();
-    if (view->frame() != frame)
-        view->setFrame(frame);
-    window_->layoutIfNeeded();
+    // The keyboard may change the height it asks for after it appeared (a trait change), which the
+    // host follows.
+    if (host_ && controller_->isViewLoaded())
+        host_->layoutIfNeeded();
 }
 
 ui::Rect Simulator::keyboardFrame() const {
+    if (host_)
+        return host_->keyboardFrame();
     auto size = screenSize();
-    double height = host::KeyboardHost::kDefaultKeyboardHeight;
-    if (controller_) {
-        double preferred = controller_->preferredContentSize().height;
-        if (preferred > 0)
-            height = preferred;
-    }
-    height = std::min(height, size.height);
+    const double height = std::min(host::KeyboardHost::kDefaultKeyboardHeight, size.height);
     return {0, size.height - height, size.width, height};
 }
 
@@ -297,7 +290,8 @@ std::size_t Simulator::characterIndexAt(ui::Point p) const {
     pango_layout_xy_to_index(
         field.layout.get(), static_cast<int>((p.x - frame.minX() - kFieldPadding) * PANGO_SCALE),
         static_cast<int>((p.y - frame.minY() - kFieldPadding) * PANGO_SCALE), &index, &trailing);
-    std::size_t characters = foundation::text::characterCount(std::string_view(field.shown).substr(0, index));
+    std::size_t characters = foundation::text::characterCount(
+        std::string_view(field.shown).substr(0, static_cast<std::size_t>(index)));
     return characters + (trailing > 0 ? 1 : 0);
 }
 
@@ -475,136 +469,144 @@ const std::vector<std::string>& Simulator::describableAspects() {
     return aspects;
 }
 
-std::optional<nlohmann::json> Simulator::describe(std::string_view what) {
+std::optional<std::string> Simulator::describe(std::string_view what) {
     using nlohmann::json;
-    const bool secure = document_->isSecureTextEntry();
-    auto shown = [&](std::string text) { return secure ? masked(text) : text; };
-    if (what == "document")
-        return json(shown(document_->text()));
-    if (what == "before") {
-        const auto& text = document_->text();
-        return json(shown(text.substr(0, byteOffsetOfCharacter(text, document_->cursor()))));
-    }
-    if (what == "haptics")
-        return json(ui::SelectionFeedbackGenerator::count());
-    if (what == "recents") {
-        if (controller_)
-            if (auto described = module_->describe(*controller_, what))
-                return json::parse(*described, nullptr, false);
-        json out = json::array();
-        auto value = foundation::UserDefaults(module_->manifest().bundleIdentifier).objectForKey(kRecentsKey);
-        if (value && value->isArray())
-            for (const auto& item : value->asArray())
-                if (item.isString())
-                    out.push_back(item.asString());
-        return out;
-    }
-    auto known = describableAspects();
-    if (std::find(known.begin(), known.end(), what) == known.end())
-        return std::nullopt;
-    if (!controller_ || !controller_->isViewLoaded())
-        return json(nullptr);
-    window_->layoutIfNeeded();
-    ui::View& root = *controller_->view();
-
-    if (what == "keys") {
-        // Visible keys grouped into rows by their top edge on screen, each row left to right.
-        std::vector<std::pair<ui::Rect, std::string>> keys;
-        auto* bar = root.viewWithTag(kSuggestionBarTag);
-        walk(root, [&](ui::View& v) {
-            auto* button = dynamic_cast<ui::Button*>(&v);
-            if (!button || !isShownOnScreen(*button, &root) || (bar && button->isDescendantOf(bar)) ||
-                !ui::visiblePart(*button))
-                return;
-            for (const ui::View* a = button; a; a = a->superview())
-                if (!a->isUserInteractionEnabled())
-                    return; // popup cells: see `popup`
-            if (auto title = buttonTitle(*button))
-                keys.emplace_back(button->convertRect(button->bounds(), nullptr), *title);
-        });
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-            if (std::abs(a.first.minY() - b.first.minY()) > 0.5)
-                return a.first.minY() < b.first.minY();
-            return a.first.minX() < b.first.minX();
-        });
-        json rows = json::array();
-        double rowTop = -1e9;
-        for (const auto& [frame, title] : keys) {
-            if (std::abs(frame.minY() - rowTop) > 0.5) {
-                rows.push_back(json::array());
-                rowTop = frame.minY();
-            }
-            rows.back().push_back(title);
+    auto aspect = [&]() -> std::optional<json> {
+        const bool secure = document_->isSecureTextEntry();
+        auto shown = [&](std::string text) { return secure ? masked(text) : text; };
+        if (what == "document")
+            return json(shown(document_->text()));
+        if (what == "before") {
+            const auto& text = document_->text();
+            return json(shown(text.substr(0, byteOffsetOfCharacter(text, document_->cursor()))));
         }
-        return rows;
-    }
-    if (what == "frames") {
-        // Every key, cell and candidate that can be seen at least in part, in tree order, in screen points.
-        json frames = json::array();
-        walk(root, [&](ui::View& v) {
-            auto* button = dynamic_cast<ui::Button*>(&v);
-            if (!button || !isShownOnScreen(*button, &root))
-                return;
-            auto shown = ui::visiblePart(*button);
-            auto title = buttonTitle(*button);
-            if (!shown || !title)
-                return;
-            const ui::Rect frame = button->convertRect(button->bounds(), nullptr);
-            constexpr double tolerance = 0.01;
-            const bool whole =
-                shown->width() >= frame.width() - tolerance && shown->height() >= frame.height() - tolerance;
-            frames.push_back({{"title", firstLine(*title)},
-                              {"x", frame.minX()},
-                              {"y", frame.minY()},
-                              {"width", frame.width()},
-                              {"height", frame.height()},
-                              {"whole", whole}});
-        });
-        return frames;
-    }
-    // The suggestion bar: a container (tag 900) whose inner stack holds the heading, the candidate
-    // strip and the meaning line.
-    auto* bar = root.viewWithTag(kSuggestionBarTag);
-    ui::StackView* inner = nullptr;
-    if (bar)
-        for (const auto& sub : bar->subviews())
-            if ((inner = dynamic_cast<ui::StackView*>(sub.get())))
-                break;
-    auto arranged = [&](std::size_t i) -> ui::View* {
-        return inner && inner->arrangedSubviews().size() > i ? inner->arrangedSubviews()[i].get() : nullptr;
-    };
-    auto labelText = [](ui::View* v) -> json {
-        auto* label = dynamic_cast<ui::Label*>(v);
-        return label ? json(label->text()) : json(nullptr);
-    };
-    if (what == "heading")
-        return labelText(arranged(0));
-    if (what == "meaning")
-        return labelText(arranged(2));
-    if (what == "candidates" || what == "hint") {
-        json words = json::array();
-        json hint = nullptr;
-        if (auto* strip = arranged(1))
-            walk(*strip, [&](ui::View& v) {
-                if (auto* b = dynamic_cast<ui::Button*>(&v)) {
-                    if (auto title = buttonTitle(*b))
-                        words.push_back(firstLine(*title));
-                } else if (auto* l = dynamic_cast<ui::Label*>(&v);
-                           l && hint.is_null() && !dynamic_cast<ui::Button*>(l->superview())) {
-                    hint = l->text();
-                }
+        if (what == "haptics")
+            return json(ui::SelectionFeedbackGenerator::count());
+        if (what == "recents") {
+            if (controller_)
+                if (auto described = module_->describe(*controller_, what))
+                    return json::parse(*described, nullptr, false);
+            json out = json::array();
+            auto value =
+                foundation::UserDefaults(module_->manifest().bundleIdentifier).objectForKey(kRecentsKey);
+            if (value && value->isArray())
+                for (const auto& item : value->asArray())
+                    if (item.isString())
+                        out.push_back(item.asString());
+            return out;
+        }
+        auto known = describableAspects();
+        if (std::find(known.begin(), known.end(), what) == known.end())
+            return std::nullopt;
+        if (!controller_ || !controller_->isViewLoaded())
+            return json(nullptr);
+        window_->layoutIfNeeded();
+        ui::View& root = *controller_->view();
+
+        if (what == "keys") {
+            // Visible keys grouped into rows by their top edge on screen, each row left to right.
+            std::vector<std::pair<ui::Rect, std::string>> keys;
+            auto* bar = root.viewWithTag(kSuggestionBarTag);
+            walk(root, [&](ui::View& v) {
+                auto* button = dynamic_cast<ui::Button*>(&v);
+                if (!button || !isShownOnScreen(*button, &root) || (bar && button->isDescendantOf(bar)) ||
+                    !ui::visiblePart(*button))
+                    return;
+                for (const ui::View* a = button; a; a = a->superview())
+                    if (!a->isUserInteractionEnabled())
+                        return; // popup cells: see `popup`
+                if (auto title = buttonTitle(*button))
+                    keys.emplace_back(button->convertRect(button->bounds(), nullptr), *title);
             });
-        return what == "candidates" ? words : hint;
-    }
-    // The rest is the controller's own state, which only the module can tell.
-    if (auto described = module_->describe(*controller_, what)) {
-        auto value = json::parse(*described, nullptr, false);
-        if (!value.is_discarded())
-            return value;
-    }
-    if (what == "height")
-        return json(controller_->preferredContentSize().height);
-    return json(nullptr);
+            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                if (std::abs(a.first.minY() - b.first.minY()) > 0.5)
+                    return a.first.minY() < b.first.minY();
+                return a.first.minX() < b.first.minX();
+            });
+            json rows = json::array();
+            double rowTop = -1e9;
+            for (const auto& [frame, title] : keys) {
+                if (std::abs(frame.minY() - rowTop) > 0.5) {
+                    rows.push_back(json::array());
+                    rowTop = frame.minY();
+                }
+                rows.back().push_back(title);
+            }
+            return rows;
+        }
+        if (what == "frames") {
+            // Every key, cell and candidate that can be seen at least in part, in tree order, in screen
+            // points.
+            json frames = json::array();
+            walk(root, [&](ui::View& v) {
+                auto* button = dynamic_cast<ui::Button*>(&v);
+                if (!button || !isShownOnScreen(*button, &root))
+                    return;
+                auto shown = ui::visiblePart(*button);
+                auto title = buttonTitle(*button);
+                if (!shown || !title)
+                    return;
+                const ui::Rect frame = button->convertRect(button->bounds(), nullptr);
+                constexpr double tolerance = 0.01;
+                const bool whole = shown->width() >= frame.width() - tolerance &&
+                                   shown->height() >= frame.height() - tolerance;
+                frames.push_back({{"title", firstLine(*title)},
+                                  {"x", frame.minX()},
+                                  {"y", frame.minY()},
+                                  {"width", frame.width()},
+                                  {"height", frame.height()},
+                                  {"whole", whole}});
+            });
+            return frames;
+        }
+        // The suggestion bar: a container (tag 900) whose inner stack holds the heading, the candidate
+        // strip and the meaning line.
+        auto* bar = root.viewWithTag(kSuggestionBarTag);
+        ui::StackView* inner = nullptr;
+        if (bar)
+            for (const auto& sub : bar->subviews())
+                if ((inner = dynamic_cast<ui::StackView*>(sub.get())))
+                    break;
+        auto arranged = [&](std::size_t i) -> ui::View* {
+            return inner && inner->arrangedSubviews().size() > i ? inner->arrangedSubviews()[i].get()
+                                                                 : nullptr;
+        };
+        auto labelText = [](ui::View* v) -> json {
+            auto* label = dynamic_cast<ui::Label*>(v);
+            return label ? json(label->text()) : json(nullptr);
+        };
+        if (what == "heading")
+            return labelText(arranged(0));
+        if (what == "meaning")
+            return labelText(arranged(2));
+        if (what == "candidates" || what == "hint") {
+            json words = json::array();
+            json hint = nullptr;
+            if (auto* strip = arranged(1))
+                walk(*strip, [&](ui::View& v) {
+                    if (auto* b = dynamic_cast<ui::Button*>(&v)) {
+                        if (auto title = buttonTitle(*b))
+                            words.push_back(firstLine(*title));
+                    } else if (auto* l = dynamic_cast<ui::Label*>(&v);
+                               l && hint.is_null() && !dynamic_cast<ui::Button*>(l->superview())) {
+                        hint = l->text();
+                    }
+                });
+            return what == "candidates" ? words : hint;
+        }
+        // The rest is the controller's own state, which only the module can tell.
+        if (auto described = module_->describe(*controller_, what)) {
+            auto value = json::parse(*described, nullptr, false);
+            if (!value.is_discarded())
+                return value;
+        }
+        if (what == "height")
+            return json(controller_->preferredContentSize().height);
+        return json(nullptr);
+    }();
+    if (!aspect)
+        return std::nullopt;
+    return aspect->dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool Simulator::needsDisplay() const {
@@ -713,7 +715,7 @@ void Simulator::draw(cairo_t* cr, double scale) {
         window_->clearNeedsDisplay();
 }
 
-render::SurfacePtr Simulator::screenshot(double scale) {
+bool Simulator::writeScreenshot(const std::filesystem::path& file, double scale) {
     auto size = screenSize();
     render::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
                                                           static_cast<int>(std::ceil(size.width * scale)),
@@ -723,7 +725,7 @@ render::SurfacePtr Simulator::screenshot(double scale) {
     draw(cr, scale);
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());
-    return surface;
+    return render::writePng(surface.get(), file);
 }
 
 } // namespace sim

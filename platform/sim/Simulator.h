@@ -21,18 +21,20 @@
 #include <string_view>
 #include <vector>
 
-#include <cairo.h>
-#include <nlohmann/json.hpp>
-
 #include "platform/foundation/DefaultsValue.h"
 #include "platform/host/TextInputTraits.h"
-#include "platform/render/Renderer.h"
 #include "platform/sim/Device.h"
 #include "platform/sim/LexiconCopy.h"
 #include "platform/ui/Geometry.h"
 
+// Declared as cairo.h declares it: the files that include this one need not parse Cairo.
+typedef struct _cairo cairo_t;
+
 namespace foundation {
 class ManualClock;
+}
+namespace module {
+class KeyboardModule;
 }
 namespace host {
 class TextDocument;
@@ -46,8 +48,6 @@ class Window;
 } // namespace ui
 
 namespace sim {
-
-class KeyboardModule;
 
 struct SimulatorOptions {
     Device device = allDevices().front();
@@ -153,14 +153,15 @@ public:
     // candidates, hint, heading and meaning are read from the suggestion bar; composing, page, shift,
     // popup, height and return are the controller's own state, which the module describes; haptics
     // counts this session's selection haptics; recents are the stored recent emoji; prefs are the
-    // preferences the keyboard has read, in their stored form. Aspects of the
-    // keyboard are null before the first appear.
-    std::optional<nlohmann::json> describe(std::string_view what);
+    // preferences the keyboard has read, in their stored form. Aspects of the keyboard are null before
+    // the first appear. The value is a JSON text.
+    std::optional<std::string> describe(std::string_view what);
     static const std::vector<std::string>& describableAspects();
 
     // Drawing: the device screen, in screen points (origin top-left).
     void draw(cairo_t* cr, double scale);
-    render::SurfacePtr screenshot(double scale = 2);
+    // Writes the screen at the given scale as a PNG file; false when the file cannot be written.
+    bool writeScreenshot(const std::filesystem::path& file, double scale = 2);
     // True when something changed since the last draw.
     bool needsDisplay() const;
 
@@ -171,7 +172,7 @@ private:
     void transitionToScreen();
     void drawField(cairo_t* cr);
 
-    std::unique_ptr<KeyboardModule> module_;
+    std::unique_ptr<module::KeyboardModule> module_;
     std::shared_ptr<foundation::ManualClock> clock_;
     std::shared_ptr<host::TextDocument> document_;
     std::unique_ptr<host::KeyboardHost> host_;

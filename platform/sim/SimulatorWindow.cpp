@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
 #include <pango/pangocairo.h>
 
 #include "platform/foundation/Dispatch.h"
@@ -216,8 +217,10 @@ void SimulatorWindow::handle(const SDL_Event& event) {
         if (key == SDLK_BACKSPACE) {
             tapKey("\u232B");
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            if (auto title = simulator_.describe("return"); title && title->is_string())
-                tapKey(title->get<std::string>());
+            if (auto text = simulator_.describe("return")) {
+                if (auto title = nlohmann::json::parse(*text, nullptr, false); title.is_string())
+                    tapKey(title.get<std::string>());
+            }
         } else if (key == SDLK_F1) {
             simulator_.setDark(!simulator_.isDark());
         } else if (key == SDLK_F2) {

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/sim/KeyboardModule.h"
+#include "platform/module/KeyboardModule.h"
 #include "platform/sim/ScriptRunner.h"
 #include "platform/sim/Simulator.h"
 #include "platform/sim/SimulatorWindow.h"
@@ -64,7 +64,7 @@ void reportBrokenLexicon(const std::filesystem::path& lexicon) {
 
 int main(int argc, char** argv) {
     sim::SimulatorOptions options;
-    options.bundleFolder = sim::KeyboardModule::defaultBundleFolder();
+    options.bundleFolder = module::KeyboardModule::defaultBundleFolder();
     bool headless = false;
     std::optional<std::string> script;
     std::vector<std::pair<std::string, std::string>> prefs;

@@ -5,12 +5,12 @@
 
 namespace ui {
 
-Point Touch::locationInView(const View* view) const {
-    return view ? view->convertPointFrom(windowLocation, nullptr) : windowLocation;
+Point Touch::locationInView(const View* inView) const {
+    return inView ? inView->convertPointFrom(windowLocation, nullptr) : windowLocation;
 }
 
-Point Touch::previousLocationInView(const View* view) const {
-    return view ? view->convertPointFrom(previousWindowLocation, nullptr) : previousWindowLocation;
+Point Touch::previousLocationInView(const View* inView) const {
+    return inView ? inView->convertPointFrom(previousWindowLocation, nullptr) : previousWindowLocation;
 }
 
 Point GestureRecognizer::locationInView(const View* view) const {

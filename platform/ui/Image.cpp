@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <cairo.h>
+
 #include "platform/foundation/Bundle.h"
 
 namespace ui {
@@ -18,7 +20,7 @@ Image::~Image() {
 std::shared_ptr<Image> Image::fromRGBA(int pixelWidth, int pixelHeight, const std::vector<std::uint8_t>& rgba,
                                        double scale) {
     if (pixelWidth <= 0 || pixelHeight <= 0 ||
-        rgba.size() < static_cast<std::size_t>(pixelWidth) * pixelHeight * 4)
+        rgba.size() < static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4)
         return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cairo_surface_flush(surface);
@@ -27,7 +29,10 @@ std::shared_ptr<Image> Image::fromRGBA(int pixelWidth, int pixelHeight, const st
     for (int y = 0; y < pixelHeight; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < pixelWidth; ++x) {
-            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * pixelWidth + x) * 4];
+            const std::uint8_t* p =
+                &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth) +
+                       static_cast<std::size_t>(x)) *
+                      4];
             std::uint32_t a = p[3];
             auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             row[x] = (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
@@ -42,7 +47,14 @@ std::shared_ptr<Image> Image::fromRGBA(int pixelWidth, int pixelHeight, const st
 std::shared_ptr<Image> Image::named(std::string_view name) {
     const auto resources = foundation::Bundle::main().path() / "resources";
     for (int scale : {3, 2, 1}) {
-        std::string file = std::string(name) + (scale > 1 ? "@" + std::to_string(scale) + "x" : "") + ".png";
+        // Appended piece by piece: GCC 12 at -O3 reports a false overlap in "@" + text.
+        std::string file(name);
+        if (scale > 1) {
+            file += '@';
+            file += std::to_string(scale);
+            file += 'x';
+        }
+        file += ".png";
         std::error_code ignored;
         auto path = resources / file;
         if (!std::filesystem::is_regular_file(path, ignored))

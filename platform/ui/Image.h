@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include <cairo.h>
-
 #include "platform/ui/Geometry.h"
+
+// Declared as cairo.h declares it: the files that include this one need not parse Cairo.
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 

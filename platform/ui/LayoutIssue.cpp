@@ -49,10 +49,16 @@ std::string describeView(const View* view) {
     if (!view)
         return "(gone)";
     std::string s = view->className();
-    if (!view->accessibilityIdentifier().empty())
-        s += "(" + view->accessibilityIdentifier() + ")";
-    if (view->tag() != 0)
-        s += "#" + std::to_string(view->tag());
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap in "(" + text.
+    if (!view->accessibilityIdentifier().empty()) {
+        s += '(';
+        s += view->accessibilityIdentifier();
+        s += ')';
+    }
+    if (view->tag() != 0) {
+        s += '#';
+        s += std::to_string(view->tag());
+    }
     char address[32];
     std::snprintf(address, sizeof address, "@%p", static_cast<const void*>(view));
     return s + address;

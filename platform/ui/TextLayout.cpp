@@ -6,7 +6,17 @@
 #include <string>
 #include <unordered_map>
 
+#include <pango/pangocairo.h>
+
 namespace ui {
+
+void TextLayout::FontDescriptionDeleter::operator()(PangoFontDescription* d) const {
+    pango_font_description_free(d);
+}
+
+void TextLayout::ObjectDeleter::operator()(void* o) const {
+    g_object_unref(o);
+}
 
 namespace {
 

@@ -4,14 +4,18 @@
 #include <memory>
 #include <string_view>
 
-#include <pango/pangocairo.h>
-
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextAlignment.h"
 #include "platform/ui/TraitCollection.h"
+
+// The Cairo and Pango types named below, declared as their own headers declare them: the files that
+// include this one (every label's) need not parse Pango.
+typedef struct _cairo cairo_t;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
 
 namespace ui {
 
@@ -30,10 +34,10 @@ public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
 
     struct FontDescriptionDeleter {
-        void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+        void operator()(PangoFontDescription* d) const;
     };
     struct ObjectDeleter {
-        void operator()(void* o) const { g_object_unref(o); }
+        void operator()(void* o) const;
     };
     using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
     using LayoutPtr = std::unique_ptr<PangoLayout, ObjectDeleter>;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/KeyboardModule.h"
+#include "platform/module/KeyboardModule.h"
 #include "platform/wayland/OnScreenKeyboard.h"
 
 namespace {
@@ -28,7 +28,7 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     wayland::OnScreenKeyboardOptions options;
-    options.bundleFolder = sim::KeyboardModule::defaultBundleFolder();
+    options.bundleFolder = module::KeyboardModule::defaultBundleFolder();
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const auto& a = args[i];

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <cairo.h>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

@@ -24,8 +24,8 @@ inline foundation::DefaultsValue strings(const std::vector<std::string>& list) {
 }
 
 struct EmojiPage {
-    explicit EmojiPage(KeyboardFixture& kb)
-        : kb(kb) {}
+    explicit EmojiPage(KeyboardFixture& keyboard)
+        : kb(keyboard) {}
 
     KeyboardFixture& kb;
 

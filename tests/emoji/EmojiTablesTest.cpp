@@ -116,7 +116,8 @@ TEST_F(EmojiTablesTest, ModifiersAreTheFiveFitzpatrickTonesLightestFirst) {
     const auto& modifiers = emoji::skinToneModifiers();
     ASSERT_EQ(modifiers.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(foundation::text::codePoints(modifiers[i]), std::u32string(1, U'\U0001F3FB' + i));
+        EXPECT_EQ(foundation::text::codePoints(modifiers[i]),
+                  std::u32string(1, static_cast<char32_t>(U'\U0001F3FB' + i)));
         EXPECT_EQ(known_->at(modifiers[i]), "component");
     }
 }
@@ -169,7 +170,8 @@ TEST_F(EmojiTablesTest, JoinedSequences) {
 
     std::size_t joinedBases = 0;
     for (const auto& item : emoji::skinToneBases())
-        joinedBases += containsCodePoint(item, U'\u200D') ? 1 : 0;
+        if (containsCodePoint(item, U'\u200D'))
+            ++joinedBases;
     EXPECT_EQ(joinedBases, 8u);
 
     // A toned hair style puts the modifier after the whole sequence (Unicode's own toned form puts it after

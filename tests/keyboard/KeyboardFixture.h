@@ -1,10 +1,10 @@
 #pragma once
 
-// A keyboard as a user meets it: a host with a real in-memory text document, a manual clock on the main
-// queue, and a KeyboardViewController (made with std::make_shared, as the host does) loaded and shown in
-// a 390 x 844 portrait screen. The keyboard's view sits at the bottom of a screen-sized window, as on
-// the phone, with its height decided by its own height constraint. Keys are found by their titles and
-// tapped at their laid-out centres through the window's hit testing.
+// A keyboard as a user meets it: the keyboard host with a real in-memory text document, a manual clock on
+// the main queue, and a KeyboardViewController (made with std::make_shared, as the module does) loaded
+// and shown in a 390 x 844 portrait screen. The keyboard's view sits at the bottom of a screen-sized
+// window, as on the phone, as tall as it asks to be. Keys are found by their titles and tapped at their
+// laid-out centres through the window's hit testing.
 //
 //     KeyboardFixture kb;
 //     kb.tap("k");
@@ -24,10 +24,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/KeyboardHost.h"
 #include "platform/host/TextDocument.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/LayoutIssue.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -86,18 +86,14 @@ public:
         controller = options_.useCoderInitialiser
                          ? std::make_shared<KeyboardViewController>(KeyboardViewController::Coder{})
                          : std::make_shared<KeyboardViewController>();
-        controller->setTextDocument(document);
-        observe();
+        keyboardHost = std::make_unique<host::KeyboardHost>(controller, document);
         present();
     }
 
     ~KeyboardFixture() {
         // Every view tree the keyboard builds must be one the layout engine can honour.
         EXPECT_EQ(ui::LayoutIssue::reportedCount(), layoutIssuesBefore_) << "layout issues were reported";
-        if (document)
-            document->removeObserver(observerId_);
-        window.reset();
-        controller.reset();
+        releaseKeyboard();
         foundation::GlobalQueue::userInitiated().waitUntilIdle();
         foundation::MainQueue::shared().reset();
         foundation::MainQueue::shared().setClock(std::make_shared<foundation::SystemClock>());
@@ -111,33 +107,28 @@ public:
 
     // ---- Lifecycle, as the system drives it ---------------------------------------------------------
 
-    // Sets the screen, loads the view (first time), appears and lays out.
+    // Sets the screen and shows the keyboard as the host does: loads the view (first time), sets the
+    // traits, appears and lays out.
     void present() {
         ui::Screen::main().setBounds({0, 0, options_.screen.width, options_.screen.height});
-        controller->setTraitCollection(ui::TraitCollection::withStyle(options_.style));
-        controller->view();
-        controller->viewWillAppear(false);
-        if (!window) {
-            window =
-                std::make_shared<ui::Window>(ui::Rect(0, 0, options_.screen.width, options_.screen.height));
-            window->setTraitCollection(ui::TraitCollection::withStyle(options_.style));
-            window->setRootViewController(controller);
-            const auto& root = controller->view();
-            root->setTranslatesAutoresizingMaskIntoConstraints(false);
-            ui::LayoutConstraint::activate({
-                root->leadingAnchor().equalTo(window->leadingAnchor()),
-                root->trailingAnchor().equalTo(window->trailingAnchor()),
-                root->bottomAnchor().equalTo(window->bottomAnchor()),
-            });
-            window->makeKeyAndVisible();
-        }
+        keyboardHost->present(options_.screen, ui::TraitCollection::withStyle(options_.style));
+        window = keyboardHost->window();
         settle();
     }
 
     // Runs what is due on the queues and lays the window out.
     void settle() {
         foundation::drainDueWork();
-        window->layoutIfNeeded();
+        if (keyboardHost)
+            keyboardHost->layoutIfNeeded();
+    }
+
+    // The host lets the keyboard go, as when the system ends its activation; the controller lives on only
+    // while something else still holds it.
+    void releaseKeyboard() {
+        keyboardHost.reset();
+        window.reset();
+        controller.reset();
     }
 
     void advance(double seconds) {
@@ -147,8 +138,7 @@ public:
 
     void setStyle(ui::UserInterfaceStyle style) {
         options_.style = style;
-        window->setTraitCollection(ui::TraitCollection::withStyle(style));
-        controller->setTraitCollection(ui::TraitCollection::withStyle(style));
+        keyboardHost->setTraitCollection(ui::TraitCollection::withStyle(style));
         settle();
     }
 
@@ -250,7 +240,8 @@ public:
     std::shared_ptr<foundation::ManualClock> clock;
     std::shared_ptr<host::TextDocument> document;
     std::shared_ptr<KeyboardViewController> controller;
-    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<host::KeyboardHost> keyboardHost;
+    std::shared_ptr<ui::Window> window; // the host's
 
 private:
     static int& counter() {
@@ -258,26 +249,8 @@ private:
         return n;
     }
 
-    void observe() {
-        std::weak_ptr<KeyboardViewController> weak = controller;
-        observerId_ =
-            document->addObserver([weak](const host::TextDocument&, const host::DocumentChange& change) {
-                if (change.origin != host::EditOrigin::Host)
-                    return;
-                auto c = weak.lock();
-                if (!c)
-                    return;
-                auto proxy = c->textDocumentProxy();
-                if (change.phase == host::DocumentChange::Phase::Will)
-                    c->textWillChange(proxy.get());
-                else
-                    c->textDidChange(proxy.get());
-            });
-    }
-
     Options options_;
     std::filesystem::path defaultsDir_;
-    host::TextDocument::ObserverId observerId_ = 0;
     std::size_t layoutIssuesBefore_ = 0;
 };
 

@@ -33,14 +33,13 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/KeyboardHost.h"
 #include "platform/host/TextDocument.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/LayoutIssue.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
-#include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/Window.h"
 #include "tests/foundation/TemporaryFolder.h"
 #include "tests/reliability/ShippedBundle.h"
@@ -280,35 +279,9 @@ private:
         const ui::Size size = screens[screenIndex_];
         ui::Screen::main().setBounds({0, 0, size.width, size.height});
         controller_ = std::make_shared<KeyboardViewController>();
-        controller_->setTextDocument(document_);
-        std::weak_ptr<KeyboardViewController> weak = controller_;
-        observer_ =
-            document_->addObserver([weak](const host::TextDocument&, const host::DocumentChange& change) {
-                if (change.origin != host::EditOrigin::Host)
-                    return;
-                auto c = weak.lock();
-                if (!c)
-                    return;
-                auto proxy = c->textDocumentProxy();
-                if (change.phase == host::DocumentChange::Phase::Will)
-                    c->textWillChange(proxy.get());
-                else
-                    c->textDidChange(proxy.get());
-            });
-        controller_->setTraitCollection(ui::TraitCollection::withStyle(style_));
-        controller_->view();
-        controller_->viewWillAppear(false);
-        window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, size.width, size.height));
-        window_->setTraitCollection(ui::TraitCollection::withStyle(style_));
-        window_->setRootViewController(controller_);
-        const auto& root = controller_->view();
-        root->setTranslatesAutoresizingMaskIntoConstraints(false);
-        ui::LayoutConstraint::activate({
-            root->leadingAnchor().equalTo(window_->leadingAnchor()),
-            root->trailingAnchor().equalTo(window_->trailingAnchor()),
-            root->bottomAnchor().equalTo(window_->bottomAnchor()),
-        });
-        window_->makeKeyAndVisible();
+        keyboardHost_ = std::make_unique<host::KeyboardHost>(controller_, document_);
+        keyboardHost_->present(size, ui::TraitCollection::withStyle(style_));
+        window_ = keyboardHost_->window();
         lastGeneration_ = controller_->searchGeneration;
         hostMoved_ = true; // a new controller starts with an empty word whatever the field holds
         settle();
@@ -319,7 +292,7 @@ private:
         if (!controller_)
             return;
         std::weak_ptr<KeyboardViewController> weak = controller_;
-        document_->removeObserver(observer_);
+        keyboardHost_.reset();
         window_.reset();
         controller_.reset();
         if (checkGone) {
@@ -342,8 +315,9 @@ private:
             advance(0.15); // the debounce fires; the search waits behind the gate
             what += " with a search pending";
         } else if (controller_->page == Page::emoji && controller_->emojiCategory == 0) {
-            if (auto cell = anyButton(
-                    [](const ui::Button& b) { return b.accessibilityIdentifier().starts_with("emoji:"); })) {
+            if (auto cell = anyButton([](const ui::Button& button) {
+                    return button.accessibilityIdentifier().starts_with("emoji:");
+                })) {
                 touchAt(centre(*cell), ui::TouchPhase::Began);
                 touchAt(centre(*cell), ui::TouchPhase::Ended); // no settle: the rebuild stays queued
                 what += " with a rebuild pending";
@@ -363,8 +337,8 @@ private:
         } else {
             foundation::drainDueWork();
         }
-        if (window_)
-            window_->layoutIfNeeded();
+        if (keyboardHost_)
+            keyboardHost_->layoutIfNeeded();
     }
 
     void advance(double seconds) {
@@ -414,8 +388,9 @@ private:
     }
 
     bool tapTitle(const std::string& title, bool settleAfter = true) {
-        auto b = anyButton(
-            [&](const ui::Button& b) { return b.titleForState(ui::ControlState::Normal) == title; });
+        auto b = anyButton([&](const ui::Button& button) {
+            return button.titleForState(ui::ControlState::Normal) == title;
+        });
         if (!b)
             return false;
         tap(*b, settleAfter);
@@ -423,7 +398,7 @@ private:
     }
 
     std::string tapRandomKey() {
-        auto b = anyButton([this](const ui::Button& b) { return !isCandidate(b); });
+        auto b = anyButton([this](const ui::Button& button) { return !isCandidate(button); });
         if (!b)
             return "no key to tap";
         const std::string title = b->titleForState(ui::ControlState::Normal).value_or("");
@@ -433,10 +408,10 @@ private:
 
     // A candidate tap may delete only the composed word, and only when it still precedes the cursor.
     std::string tapCandidate() {
-        auto b = anyButton([this](const ui::Button& b) { return isCandidate(b); });
+        auto b = anyButton([this](const ui::Button& button) { return isCandidate(button); });
         if (!b && !gate_.isClosed()) {
             advance(0.15); // a user waits for the suggestions of the word being typed
-            b = anyButton([this](const ui::Button& b) { return isCandidate(b); });
+            b = anyButton([this](const ui::Button& button) { return isCandidate(button); });
         }
         if (!b)
             return tapRandomKey();
@@ -454,11 +429,12 @@ private:
     }
 
     std::string longPress() {
-        auto b = random_.chance(75) ? anyButton([](const ui::Button& b) {
-            const auto& id = b.accessibilityIdentifier();
-            return id.starts_with("var:") || id.starts_with("emoji:");
-        })
-                                    : anyButton([this](const ui::Button& b) { return !isCandidate(b); });
+        auto b = random_.chance(75)
+                     ? anyButton([](const ui::Button& button) {
+                           const auto& id = button.accessibilityIdentifier();
+                           return id.starts_with("var:") || id.starts_with("emoji:");
+                       })
+                     : anyButton([this](const ui::Button& button) { return !isCandidate(button); });
         if (!b)
             return tapRandomKey();
         const std::string title = b->titleForState(ui::ControlState::Normal).value_or("");
@@ -492,7 +468,7 @@ private:
 
     // A second finger taps a key while the first is still down.
     std::string secondFinger() {
-        auto b = anyButton([this](const ui::Button& b) { return !isCandidate(b); });
+        auto b = anyButton([this](const ui::Button& button) { return !isCandidate(button); });
         if (!b)
             return "no key for a second finger";
         const ui::Point p = b->convertPoint(b->bounds().center(), nullptr);
@@ -528,8 +504,8 @@ private:
         if (tapTitle(title))
             return "page key \"" + title + "\"";
         // Emoji tabs carry tags 1000...
-        if (auto tabButton =
-                anyButton([](const ui::Button& b) { return b.tag() >= 1000 && b.tag() < 1010; })) {
+        if (auto tabButton = anyButton(
+                [](const ui::Button& button) { return button.tag() >= 1000 && button.tag() < 1010; })) {
             tap(*tabButton);
             return "emoji tab " + std::to_string(tabButton->tag() - 1000);
         }
@@ -539,8 +515,7 @@ private:
     std::string style() {
         style_ = style_ == ui::UserInterfaceStyle::Dark ? ui::UserInterfaceStyle::Light
                                                         : ui::UserInterfaceStyle::Dark;
-        window_->setTraitCollection(ui::TraitCollection::withStyle(style_));
-        controller_->setTraitCollection(ui::TraitCollection::withStyle(style_));
+        keyboardHost_->setTraitCollection(ui::TraitCollection::withStyle(style_));
         settle();
         return style_ == ui::UserInterfaceStyle::Dark ? "dark" : "light";
     }
@@ -548,13 +523,8 @@ private:
     std::string resize() {
         screenIndex_ = random_.below(screens.size());
         const ui::Size size = screens[screenIndex_];
-        ui::TransitionCoordinator coordinator;
-        controller_->viewWillTransition(size, coordinator);
         ui::Screen::main().setBounds({0, 0, size.width, size.height});
-        window_->setFrame({0, 0, size.width, size.height});
-        coordinator.runAlongsideAnimations();
-        settle();
-        coordinator.runCompletions();
+        keyboardHost_->transition(size);
         settle();
         return "resize to " + std::to_string(static_cast<int>(size.width)) + "x" +
                std::to_string(static_cast<int>(size.height));
@@ -605,8 +575,8 @@ private:
     std::shared_ptr<foundation::ManualClock> clock_;
     std::shared_ptr<host::TextDocument> document_;
     std::shared_ptr<KeyboardViewController> controller_;
-    std::shared_ptr<ui::Window> window_;
-    host::TextDocument::ObserverId observer_ = 0;
+    std::unique_ptr<host::KeyboardHost> keyboardHost_;
+    std::shared_ptr<ui::Window> window_; // the host's
     ui::UserInterfaceStyle style_ = ui::UserInterfaceStyle::Light;
     std::size_t screenIndex_ = 0;
     std::int64_t touchId_ = 1;

@@ -113,8 +113,7 @@ TEST_F(SuggestionThreads, ControllerReleasedWhileItsSearchIsOnItsWay) {
         pumpUntil(
             *kb, [] { return false; }, 0.085 + 0.004 * round);
         std::weak_ptr<KeyboardViewController> weak = kb->controller;
-        kb->window.reset();
-        kb->controller.reset();
+        kb->releaseKeyboard();
         // The queues still hold its blocks; they finish or drop them, and the last reference goes on this
         // thread, with nothing shown anywhere.
         EXPECT_TRUE(pumpUntil(*kb, [&] {

@@ -23,9 +23,10 @@ Pixel pixelAt(cairo_surface_t* s, double x, double y, double scale = 2) {
     int px = static_cast<int>(x * scale), py = static_cast<int>(y * scale);
     auto* row = cairo_image_surface_get_data(s) + py * cairo_image_surface_get_stride(s);
     std::uint32_t v = reinterpret_cast<std::uint32_t*>(row)[px];
-    int a = (v >> 24) & 0xff;
+    const auto channel = [v](int shift) { return static_cast<int>((v >> shift) & 0xff); };
+    const int a = channel(24);
     auto un = [a](int c) { return a ? std::min(255, c * 255 / a) : 0; };
-    return {un((v >> 16) & 0xff), un((v >> 8) & 0xff), un(v & 0xff), a};
+    return {un(channel(16)), un(channel(8)), un(channel(0)), a};
 }
 
 bool near(const Pixel& p, int r, int g, int b, int tolerance = 8) {
@@ -113,7 +114,8 @@ TEST(Renderer, ScalesAndPaintsShadowsAlphaAndImages) {
     auto image = ui::Image::fromRGBA(2, 2, std::vector<std::uint8_t>(16, 0), 1);
     std::vector<std::uint8_t> green;
     for (int i = 0; i < 4; ++i)
-        green.insert(green.end(), {0, 200, 0, 255});
+        for (std::uint8_t channel : std::initializer_list<std::uint8_t>{0, 200, 0, 255})
+            green.push_back(channel);
     auto imageView = std::make_shared<ui::ImageView>(ui::Image::fromRGBA(2, 2, green, 1));
     imageView->setFrame({70, 10, 20, 20});
     root->addSubview(imageView);

@@ -197,7 +197,8 @@ TEST(LexiconSearch, AgreesWithTheLiteralAlgorithmOnGeneratedLexicons) {
             ASSERT_EQ(fast.search(q, max), expected)
                 << "seed " << seed << ", query \"" << q << "\", max " << max;
             ++compared;
-            withHits += expected.empty() ? 0 : 1;
+            if (!expected.empty())
+                ++withHits;
         }
     }
     EXPECT_GT(withHits, compared / 2) << "the queries should mostly find something";

@@ -1,5 +1,6 @@
-// Layout of real view trees: the keyboard's shell, key rows, scrolling strips, priorities and the
-// reports of constraint sets the engine cannot honour.
+// Layout of view trees of the kind a keyboard builds (an inset stack of strips, some of them scrolling,
+// rows of keys, a popup over them), priorities and the reports of constraint sets the engine cannot
+// honour. The keyboard's own tree is tested with the keyboard (tests/keyboard).
 
 #include <gtest/gtest.h>
 
@@ -62,25 +63,25 @@ private:
     ui::LayoutIssue::Handler previous_;
 };
 
-// The keyboard's frame of views, built with the same constraints as the controller builds it: a
-// 390-point-wide view whose height is 336 at priority 750, a root stack inset by 4, the suggestion
-// bar with its 48-point candidate strip, the scrolling key area and the 48-point bottom row.
-struct Shell {
+// A stack of strips: a 390-point-wide view whose height is 336 at priority 750, a stack inset by 4 holding
+// a bar with a heading, a 48-point horizontally scrolling strip and a line of text, then a scrolling area
+// that takes the height left, then a 48-point scrolling row.
+struct Strips {
     std::shared_ptr<ui::View> view = std::make_shared<ui::View>();
     std::shared_ptr<ui::StackView> rootStack = std::make_shared<ui::StackView>();
-    std::shared_ptr<ui::View> suggestions = std::make_shared<ui::View>();
+    std::shared_ptr<ui::View> bar = std::make_shared<ui::View>();
     std::shared_ptr<ui::StackView> inner = std::make_shared<ui::StackView>();
-    std::shared_ptr<ui::Label> suggestionsLabel = std::make_shared<ui::Label>();
-    std::shared_ptr<ui::ScrollView> candidatesScroll = std::make_shared<ui::ScrollView>();
-    std::shared_ptr<ui::StackView> candidatesStack = std::make_shared<ui::StackView>();
-    std::shared_ptr<ui::Label> meaningLabel = std::make_shared<ui::Label>();
-    std::shared_ptr<ui::ScrollView> keysScroll = std::make_shared<ui::ScrollView>();
-    std::shared_ptr<ui::StackView> keysStack = std::make_shared<ui::StackView>();
-    std::shared_ptr<ui::ScrollView> bottomScroll = std::make_shared<ui::ScrollView>();
-    std::shared_ptr<ui::StackView> bottomStack = std::make_shared<ui::StackView>();
+    std::shared_ptr<ui::Label> heading = std::make_shared<ui::Label>();
+    std::shared_ptr<ui::ScrollView> strip = std::make_shared<ui::ScrollView>();
+    std::shared_ptr<ui::StackView> stripStack = std::make_shared<ui::StackView>();
+    std::shared_ptr<ui::Label> textLine = std::make_shared<ui::Label>();
+    std::shared_ptr<ui::ScrollView> area = std::make_shared<ui::ScrollView>();
+    std::shared_ptr<ui::StackView> areaStack = std::make_shared<ui::StackView>();
+    std::shared_ptr<ui::ScrollView> bottomStrip = std::make_shared<ui::ScrollView>();
+    std::shared_ptr<ui::StackView> bottomStripStack = std::make_shared<ui::StackView>();
     std::shared_ptr<LayoutConstraint> height;
 
-    Shell() {
+    Strips() {
         view->setFrame({0, 0, 390, 336});
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         LayoutConstraint::activate({view->widthAnchor().equalToConstant(390)});
@@ -94,64 +95,61 @@ struct Shell {
         view->addSubview(rootStack);
         LayoutConstraint::activate(pinEdges(*rootStack, *view, 4));
 
-        suggestions->layer().setCornerRadius(10);
-        suggestions->setTag(900);
         inner->setAxis(ui::LayoutAxis::Vertical);
         inner->setSpacing(2);
         inner->setTranslatesAutoresizingMaskIntoConstraints(false);
-        suggestions->addSubview(inner);
-        LayoutConstraint::activate({inner->leadingAnchor().equalTo(suggestions->leadingAnchor(), 8),
-                                    inner->trailingAnchor().equalTo(suggestions->trailingAnchor(), -8),
-                                    inner->topAnchor().equalTo(suggestions->topAnchor(), 6),
-                                    inner->bottomAnchor().equalTo(suggestions->bottomAnchor(), -6)});
-        suggestionsLabel->setText("Suggestions (loading…)");
-        suggestionsLabel->setFont(ui::Font::systemFont(11, ui::FontWeight::Medium));
-        inner->addArrangedSubview(suggestionsLabel);
+        bar->addSubview(inner);
+        LayoutConstraint::activate({inner->leadingAnchor().equalTo(bar->leadingAnchor(), 8),
+                                    inner->trailingAnchor().equalTo(bar->trailingAnchor(), -8),
+                                    inner->topAnchor().equalTo(bar->topAnchor(), 6),
+                                    inner->bottomAnchor().equalTo(bar->bottomAnchor(), -6)});
+        heading->setText("Heading (loading…)");
+        heading->setFont(ui::Font::systemFont(11, ui::FontWeight::Medium));
+        inner->addArrangedSubview(heading);
 
-        candidatesScroll->setShowsHorizontalScrollIndicator(false);
-        candidatesScroll->setTranslatesAutoresizingMaskIntoConstraints(false);
-        candidatesScroll->heightAnchor().equalToConstant(48)->setActive(true);
-        candidatesStack->setAxis(ui::LayoutAxis::Horizontal);
-        candidatesStack->setSpacing(6);
-        candidatesStack->setAlignment(ui::StackViewAlignment::Center);
-        candidatesStack->setTranslatesAutoresizingMaskIntoConstraints(false);
-        candidatesScroll->addSubview(candidatesStack);
-        auto pins = pinEdges(*candidatesStack, candidatesScroll->contentLayoutGuide());
-        pins.push_back(
-            candidatesStack->heightAnchor().equalTo(candidatesScroll->frameLayoutGuide().heightAnchor()));
+        strip->setShowsHorizontalScrollIndicator(false);
+        strip->setTranslatesAutoresizingMaskIntoConstraints(false);
+        strip->heightAnchor().equalToConstant(48)->setActive(true);
+        stripStack->setAxis(ui::LayoutAxis::Horizontal);
+        stripStack->setSpacing(6);
+        stripStack->setAlignment(ui::StackViewAlignment::Center);
+        stripStack->setTranslatesAutoresizingMaskIntoConstraints(false);
+        strip->addSubview(stripStack);
+        auto pins = pinEdges(*stripStack, strip->contentLayoutGuide());
+        pins.push_back(stripStack->heightAnchor().equalTo(strip->frameLayoutGuide().heightAnchor()));
         LayoutConstraint::activate(pins);
-        inner->addArrangedSubview(candidatesScroll);
+        inner->addArrangedSubview(strip);
 
-        meaningLabel->setFont(ui::Font::systemFont(12));
-        inner->addArrangedSubview(meaningLabel);
-        rootStack->addArrangedSubview(suggestions);
+        textLine->setFont(ui::Font::systemFont(12));
+        inner->addArrangedSubview(textLine);
+        rootStack->addArrangedSubview(bar);
 
-        keysScroll->setTranslatesAutoresizingMaskIntoConstraints(false);
-        keysStack->setAxis(ui::LayoutAxis::Vertical);
-        keysStack->setSpacing(4);
-        keysStack->setTranslatesAutoresizingMaskIntoConstraints(false);
-        keysScroll->addSubview(keysStack);
-        pins = pinEdges(*keysStack, keysScroll->contentLayoutGuide());
-        pins.push_back(
-            keysStack->widthAnchor().greaterThanOrEqualTo(keysScroll->frameLayoutGuide().widthAnchor()));
+        area->setTranslatesAutoresizingMaskIntoConstraints(false);
+        areaStack->setAxis(ui::LayoutAxis::Vertical);
+        areaStack->setSpacing(4);
+        areaStack->setTranslatesAutoresizingMaskIntoConstraints(false);
+        area->addSubview(areaStack);
+        pins = pinEdges(*areaStack, area->contentLayoutGuide());
+        pins.push_back(areaStack->widthAnchor().greaterThanOrEqualTo(area->frameLayoutGuide().widthAnchor()));
         LayoutConstraint::activate(pins);
-        rootStack->addArrangedSubview(keysScroll);
+        rootStack->addArrangedSubview(area);
 
-        bottomScroll->setTranslatesAutoresizingMaskIntoConstraints(false);
-        bottomScroll->heightAnchor().equalToConstant(48)->setActive(true);
-        bottomStack->setAxis(ui::LayoutAxis::Horizontal);
-        bottomStack->setSpacing(4);
-        bottomStack->setTranslatesAutoresizingMaskIntoConstraints(false);
-        bottomScroll->addSubview(bottomStack);
-        pins = pinEdges(*bottomStack, bottomScroll->contentLayoutGuide());
-        pins.push_back(bottomStack->heightAnchor().equalTo(bottomScroll->frameLayoutGuide().heightAnchor()));
+        bottomStrip->setTranslatesAutoresizingMaskIntoConstraints(false);
+        bottomStrip->heightAnchor().equalToConstant(48)->setActive(true);
+        bottomStripStack->setAxis(ui::LayoutAxis::Horizontal);
+        bottomStripStack->setSpacing(4);
+        bottomStripStack->setTranslatesAutoresizingMaskIntoConstraints(false);
+        bottomStrip->addSubview(bottomStripStack);
+        pins = pinEdges(*bottomStripStack, bottomStrip->contentLayoutGuide());
         pins.push_back(
-            bottomStack->widthAnchor().greaterThanOrEqualTo(bottomScroll->frameLayoutGuide().widthAnchor()));
+            bottomStripStack->heightAnchor().equalTo(bottomStrip->frameLayoutGuide().heightAnchor()));
+        pins.push_back(bottomStripStack->widthAnchor().greaterThanOrEqualTo(
+            bottomStrip->frameLayoutGuide().widthAnchor()));
         LayoutConstraint::activate(pins);
-        rootStack->addArrangedSubview(bottomScroll);
+        rootStack->addArrangedSubview(bottomStrip);
     }
 
-    // The letters page's rows as the key factory makes them.
+    // Three rows of keys: ten and nine equal keys, then seven between two 56-point keys.
     std::vector<std::shared_ptr<ui::Button>> addLetterRows() {
         std::vector<std::shared_ptr<ui::Button>> first;
         auto r1 = row(ui::StackViewDistribution::FillEqually);
@@ -159,11 +157,11 @@ struct Shell {
             first.push_back(key(t));
             r1->addArrangedSubview(first.back());
         }
-        keysStack->addArrangedSubview(r1);
+        areaStack->addArrangedSubview(r1);
         auto r2 = row(ui::StackViewDistribution::FillEqually);
         for (const char* t : {"a", "s", "d", "f", "g", "h", "j", "k", "l"})
             r2->addArrangedSubview(key(t));
-        keysStack->addArrangedSubview(r2);
+        areaStack->addArrangedSubview(r2);
         auto r3 = row(ui::StackViewDistribution::Fill);
         r3->addArrangedSubview(key("shift", 56));
         auto letters = row(ui::StackViewDistribution::FillEqually);
@@ -171,7 +169,7 @@ struct Shell {
             letters->addArrangedSubview(key(t));
         r3->addArrangedSubview(letters);
         r3->addArrangedSubview(key("⌫", 56));
-        keysStack->addArrangedSubview(r3);
+        areaStack->addArrangedSubview(r3);
         return first;
     }
 };
@@ -198,9 +196,10 @@ TEST(StackLayout, FillEquallyRowSharesItsWidthAmongTenKeys) {
     double each = (382.0 - 9 * 4) / 10; // 34.6
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(keys[i]->frame().minX(), i * (each + 4), 1e-9);
-        EXPECT_NEAR(keys[i]->frame().width(), each, 1e-9);
-        EXPECT_EQ(keys[i]->frame().height(), 44);
+        const auto& key = keys[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(key->frame().minX(), i * (each + 4), 1e-9);
+        EXPECT_NEAR(key->frame().width(), each, 1e-9);
+        EXPECT_EQ(key->frame().height(), 44);
     }
     EXPECT_NEAR(keys[9]->frame().maxX(), 382, 1e-9);
 }
@@ -271,7 +270,7 @@ TEST(StackLayout, CentreAlignmentKeepsEachViewAtItsOwnHeight) {
     r->setAlignment(ui::StackViewAlignment::Center);
     root->addSubview(r);
     LayoutConstraint::activate(pinEdges(*r, *root));
-    auto label = std::make_shared<ui::Label>("Type to see suggestions");
+    auto label = std::make_shared<ui::Label>("Type to see bar");
     label->setFont(ui::Font::systemFont(13));
     auto b = key("kelo");
     r->addArrangedSubview(b);
@@ -284,45 +283,45 @@ TEST(StackLayout, CentreAlignmentKeepsEachViewAtItsOwnHeight) {
     EXPECT_DOUBLE_EQ(label->frame().midY(), 24);
 }
 
-TEST(ShellLayout, InsetRootStackGivesTheKeyAreaWhatTheStripsLeave) {
-    Shell shell;
-    shell.view->layoutIfNeeded();
+TEST(StripsLayout, InsetRootStackGivesTheKeyAreaWhatTheStripsLeave) {
+    Strips strips;
+    strips.view->layoutIfNeeded();
 
-    EXPECT_EQ(shell.view->frame(), Rect(0, 0, 390, 336));
-    EXPECT_EQ(shell.rootStack->frame(), Rect(4, 4, 382, 328));
-    EXPECT_EQ(shell.candidatesScroll->frame().height(), 48);
-    EXPECT_EQ(shell.candidatesScroll->frame().width(), 382 - 16);
+    EXPECT_EQ(strips.view->frame(), Rect(0, 0, 390, 336));
+    EXPECT_EQ(strips.rootStack->frame(), Rect(4, 4, 382, 328));
+    EXPECT_EQ(strips.strip->frame().height(), 48);
+    EXPECT_EQ(strips.strip->frame().width(), 382 - 16);
     // An empty meaning line takes no height, as an empty label has no content.
-    double heading = shell.suggestionsLabel->intrinsicContentSize().height;
+    double heading = strips.heading->intrinsicContentSize().height;
     EXPECT_GT(heading, 11);
-    EXPECT_EQ(shell.meaningLabel->frame().height(), 0);
+    EXPECT_EQ(strips.textLine->frame().height(), 0);
     double bar = 6 + heading + 2 + 48 + 2 + 0 + 6;
-    EXPECT_EQ(shell.suggestions->frame(), Rect(0, 0, 382, bar));
-    EXPECT_EQ(shell.bottomScroll->frame(), Rect(0, 328 - 48, 382, 48));
-    EXPECT_EQ(shell.keysScroll->frame(), Rect(0, bar + 6, 382, 328 - 48 - 12 - bar));
-    EXPECT_EQ(frameIn(*shell.bottomScroll, *shell.view), Rect(4, 284, 382, 48));
+    EXPECT_EQ(strips.bar->frame(), Rect(0, 0, 382, bar));
+    EXPECT_EQ(strips.bottomStrip->frame(), Rect(0, 328 - 48, 382, 48));
+    EXPECT_EQ(strips.area->frame(), Rect(0, bar + 6, 382, 328 - 48 - 12 - bar));
+    EXPECT_EQ(frameIn(*strips.bottomStrip, *strips.view), Rect(4, 284, 382, 48));
 }
 
-TEST(ShellLayout, KeyRowsWiderThanTheScreenScrollSideways) {
+TEST(StripsLayout, KeyRowsWiderThanTheScreenScrollSideways) {
     // Ten keys of at least 44 points with 4-point gaps need 476 points: more than the 382 visible.
-    Shell shell;
-    auto first = shell.addLetterRows();
-    shell.view->layoutIfNeeded();
+    Strips strips;
+    auto first = strips.addLetterRows();
+    strips.view->layoutIfNeeded();
 
-    EXPECT_EQ(shell.keysScroll->frame().width(), 382);
-    EXPECT_EQ(shell.keysStack->frame().width(), 476);
-    EXPECT_EQ(shell.keysScroll->contentSize(), (ui::Size{476, 3 * 44 + 2 * 4}));
+    EXPECT_EQ(strips.area->frame().width(), 382);
+    EXPECT_EQ(strips.areaStack->frame().width(), 476);
+    EXPECT_EQ(strips.area->contentSize(), (ui::Size{476, 3 * 44 + 2 * 4}));
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(first[i]->frame(), Rect(i * 48, 0, 44, 44)) << i;
-    EXPECT_EQ(shell.keysScroll->maximumContentOffset().x, 94);
+        EXPECT_EQ(first[static_cast<std::size_t>(i)]->frame(), Rect(i * 48, 0, 44, 44)) << i;
+    EXPECT_EQ(strips.area->maximumContentOffset().x, 94);
 
-    shell.keysScroll->setContentOffset({500, 0});
-    EXPECT_EQ(shell.keysScroll->contentOffset(), (ui::Point{94, 0})) << "offsets are clamped";
-    EXPECT_EQ(frameIn(*first[9], *shell.view).minX(), 4 + 9 * 48 - 94);
+    strips.area->setContentOffset({500, 0});
+    EXPECT_EQ(strips.area->contentOffset(), (ui::Point{94, 0})) << "offsets are clamped";
+    EXPECT_EQ(frameIn(*first[9], *strips.view).minX(), 4 + 9 * 48 - 94);
 }
 
-TEST(ShellLayout, CandidateStripIsExactlyAsHighAsItsFrameAndAsWideAsItsButtons) {
-    Shell shell;
+TEST(StripsLayout, CandidateStripIsExactlyAsHighAsItsFrameAndAsWideAsItsButtons) {
+    Strips strips;
     std::vector<std::shared_ptr<ui::Button>> buttons;
     for (int i = 0; i < 20; ++i) {
         auto b = ui::Button::make();
@@ -335,25 +334,25 @@ TEST(ShellLayout, CandidateStripIsExactlyAsHighAsItsFrameAndAsWideAsItsButtons) 
         LayoutConstraint::activate({b->heightAnchor().greaterThanOrEqualToConstant(44),
                                     b->widthAnchor().greaterThanOrEqualToConstant(44)});
         buttons.push_back(b);
-        shell.candidatesStack->addArrangedSubview(b);
+        strips.stripStack->addArrangedSubview(b);
     }
-    shell.view->layoutIfNeeded();
+    strips.view->layoutIfNeeded();
 
     ui::Size title = buttons[0]->titleLabel()->intrinsicContentSize();
     double w = std::max(44.0, title.width + 20);
     double h = std::max(44.0, title.height + 8);
-    EXPECT_EQ(shell.candidatesStack->frame().height(), 48);
-    EXPECT_DOUBLE_EQ(shell.candidatesStack->frame().width(), 20 * w + 19 * 6);
-    EXPECT_EQ(shell.candidatesScroll->contentSize().width, shell.candidatesStack->frame().width());
+    EXPECT_EQ(strips.stripStack->frame().height(), 48);
+    EXPECT_DOUBLE_EQ(strips.stripStack->frame().width(), 20 * w + 19 * 6);
+    EXPECT_EQ(strips.strip->contentSize().width, strips.stripStack->frame().width());
     EXPECT_EQ(buttons[3]->frame(), Rect(3 * (w + 6), (48 - h) / 2, w, h));
 
     // Fewer candidates stay at the leading edge.
     for (std::size_t i = 1; i < buttons.size(); ++i)
         buttons[i]->removeFromSuperview();
-    EXPECT_TRUE(shell.candidatesStack->arrangedSubviews().size() == 1);
-    shell.view->layoutIfNeeded();
+    EXPECT_TRUE(strips.stripStack->arrangedSubviews().size() == 1);
+    strips.view->layoutIfNeeded();
     EXPECT_EQ(buttons[0]->frame().minX(), 0);
-    EXPECT_EQ(shell.candidatesScroll->maximumContentOffset().x, 0);
+    EXPECT_EQ(strips.strip->maximumContentOffset().x, 0);
 }
 
 TEST(ScrollLayout, VerticalChartTallerThanItsFrameScrollsInside) {
@@ -400,20 +399,20 @@ TEST(ScrollLayout, VerticalChartTallerThanItsFrameScrollsInside) {
     EXPECT_EQ(grid->arrangedSubviews()[7]->frame(), Rect(0, 7 * 46, 382, 44));
 }
 
-TEST(ShellLayout, PopupPlacedFromAKeysConvertedFrameSitsAboveIt) {
-    // The variation popup: a container added last to the root view, placed by constants computed
-    // from the key's frame in root coordinates, with a grid of 44-point cells inset by 6.
-    Shell shell;
-    shell.view->setFrame({0, 0, 390, 400});
-    shell.height->setConstant(400);
-    auto first = shell.addLetterRows();
-    shell.view->layoutIfNeeded();
+TEST(StripsLayout, PopupPlacedFromAKeysConvertedFrameSitsAboveIt) {
+    // A popup: a container added last to the root view, placed by constants computed from a key's frame
+    // in root coordinates, with a grid of 44-point cells inset by 6.
+    Strips strips;
+    strips.view->setFrame({0, 0, 390, 400});
+    strips.height->setConstant(400);
+    auto first = strips.addLetterRows();
+    strips.view->layoutIfNeeded();
     ui::View& anchor = *first[2]; // "e"
-    Rect keyFrame = anchor.convertRect(anchor.bounds(), shell.view.get());
+    Rect keyFrame = anchor.convertRect(anchor.bounds(), strips.view.get());
 
     const int cols = 4, rows = 2;
     double width = cols * 44 + (cols - 1) * 4 + 12, height = rows * 44 + (rows - 1) * 4 + 12;
-    double W = shell.view->bounds().width();
+    double W = strips.view->bounds().width();
     double leading = std::min(std::max(W - width - 4, 4.0), std::max(keyFrame.midX() - width / 2, 4.0));
     double top = std::max(keyFrame.minY() - height - 6, 2.0);
 
@@ -439,16 +438,16 @@ TEST(ShellLayout, PopupPlacedFromAKeysConvertedFrameSitsAboveIt) {
     }
     container->addSubview(grid);
     LayoutConstraint::activate(pinEdges(*grid, *container, 6));
-    shell.view->addSubview(container);
-    LayoutConstraint::activate({container->leadingAnchor().equalTo(shell.view->leadingAnchor(), leading),
-                                container->topAnchor().equalTo(shell.view->topAnchor(), top),
+    strips.view->addSubview(container);
+    LayoutConstraint::activate({container->leadingAnchor().equalTo(strips.view->leadingAnchor(), leading),
+                                container->topAnchor().equalTo(strips.view->topAnchor(), top),
                                 container->widthAnchor().equalToConstant(width),
                                 container->heightAnchor().equalToConstant(height)});
-    shell.view->layoutIfNeeded();
+    strips.view->layoutIfNeeded();
 
     EXPECT_EQ(container->frame(), Rect(leading, top, 200, 104));
-    EXPECT_EQ(frameIn(*cells[5], *shell.view), Rect(leading + 6 + 48, top + 6 + 48, 44, 44));
-    ui::View* hit = shell.view->hitTest(frameIn(*cells[5], *shell.view).center());
+    EXPECT_EQ(frameIn(*cells[5], *strips.view), Rect(leading + 6 + 48, top + 6 + 48, 44, 44));
+    ui::View* hit = strips.view->hitTest(frameIn(*cells[5], *strips.view).center());
     ASSERT_TRUE(hit);
     EXPECT_TRUE(hit->isDescendantOf(container.get())) << "the popup covers the keys below it";
     EXPECT_NE(hit, cells[5].get()) << "cells take no touches";
@@ -497,14 +496,14 @@ TEST(Priorities, RequiredHeightBeatsTheKeyboardsPreferredHeight) {
 }
 
 TEST(Priorities, FittingSizeOfAViewWithoutSuperviewFollowsItsConstraintsAndContent) {
-    Shell shell;
-    EXPECT_EQ(shell.view->systemLayoutSizeFitting(), (ui::Size{390, 336}));
-    shell.height->setPriority(ui::Priority::DefaultLow);
-    auto atLeast = shell.view->heightAnchor().greaterThanOrEqualToConstant(300);
+    Strips strips;
+    EXPECT_EQ(strips.view->systemLayoutSizeFitting(), (ui::Size{390, 336}));
+    strips.height->setPriority(ui::Priority::DefaultLow);
+    auto atLeast = strips.view->heightAnchor().greaterThanOrEqualToConstant(300);
     atLeast->setPriority(ui::Priority::DefaultHigh);
     atLeast->setActive(true);
-    shell.height->setConstant(200);
-    EXPECT_EQ(shell.view->systemLayoutSizeFitting().height, 300) << "the stronger wish wins";
+    strips.height->setConstant(200);
+    EXPECT_EQ(strips.view->systemLayoutSizeFitting().height, 300) << "the stronger wish wins";
 
     auto label = std::make_shared<ui::Label>("kelo");
     EXPECT_EQ(label->systemLayoutSizeFitting(), label->intrinsicContentSize());
@@ -600,7 +599,7 @@ TEST(Text, LabelsMeasureWithPangoAndWrapAtTheirWidth) {
                                 column->trailingAnchor().equalTo(root->trailingAnchor()),
                                 column->topAnchor().equalTo(root->topAnchor())});
     auto text = std::make_shared<ui::Label>(
-        "Zerapi ⇄ English keyboard with suggestions, faint meanings, and vowel intonation variations.");
+        "Zerapi ⇄ English keyboard with bar, faint meanings, and vowel intonation variations.");
     text->setNumberOfLines(0);
     column->addArrangedSubview(text);
     root->layoutIfNeeded();
@@ -610,33 +609,33 @@ TEST(Text, LabelsMeasureWithPangoAndWrapAtTheirWidth) {
 }
 
 TEST(Geometry, ConvertRectBetweenAnyTwoViewsOfATree) {
-    Shell shell;
-    auto first = shell.addLetterRows();
-    shell.view->layoutIfNeeded();
-    shell.keysScroll->setContentOffset({20, 0});
-    Rect inRoot = first[2]->convertRect(first[2]->bounds(), shell.view.get());
-    double keysTop = shell.keysScroll->frame().minY();
+    Strips strips;
+    auto first = strips.addLetterRows();
+    strips.view->layoutIfNeeded();
+    strips.area->setContentOffset({20, 0});
+    Rect inRoot = first[2]->convertRect(first[2]->bounds(), strips.view.get());
+    double keysTop = strips.area->frame().minY();
     EXPECT_EQ(inRoot, Rect(4 + 2 * 48 - 20, 4 + keysTop, 44, 44));
-    Rect back = shell.view->convertRect(inRoot, first[2].get());
+    Rect back = strips.view->convertRect(inRoot, first[2].get());
     EXPECT_EQ(back, first[2]->bounds());
-    Rect toBottom = first[0]->convertRect(first[0]->bounds(), shell.bottomStack.get());
-    EXPECT_EQ(toBottom.origin.y, keysTop - shell.bottomScroll->frame().minY());
+    Rect toBottom = first[0]->convertRect(first[0]->bounds(), strips.bottomStripStack.get());
+    EXPECT_EQ(toBottom.origin.y, keysTop - strips.bottomStrip->frame().minY());
 }
 
 TEST(Invalidation, LayoutRunsOnceAndAgainOnlyAfterAChange) {
-    Shell shell;
-    shell.view->layoutIfNeeded();
-    EXPECT_FALSE(shell.view->needsLayout());
-    double before = shell.suggestions->frame().height();
-    shell.meaningLabel->setText("kelo  →  walk");
-    EXPECT_TRUE(shell.view->needsLayout());
-    shell.view->layoutIfNeeded();
-    EXPECT_GT(shell.suggestions->frame().height(), before);
+    Strips strips;
+    strips.view->layoutIfNeeded();
+    EXPECT_FALSE(strips.view->needsLayout());
+    double before = strips.bar->frame().height();
+    strips.textLine->setText("kelo  →  walk");
+    EXPECT_TRUE(strips.view->needsLayout());
+    strips.view->layoutIfNeeded();
+    EXPECT_GT(strips.bar->frame().height(), before);
 
-    shell.suggestions->setHidden(true);
-    shell.view->layoutIfNeeded();
-    EXPECT_EQ(shell.keysScroll->frame().minY(), 0) << "a hidden arranged view takes no space";
-    EXPECT_EQ(shell.keysScroll->frame().height(), 328 - 48 - 6);
+    strips.bar->setHidden(true);
+    strips.view->layoutIfNeeded();
+    EXPECT_EQ(strips.area->frame().minY(), 0) << "a hidden arranged view takes no space";
+    EXPECT_EQ(strips.area->frame().height(), 328 - 48 - 6);
 }
 
 } // namespace

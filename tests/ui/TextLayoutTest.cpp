@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <pango/pangocairo.h>
+
 #include "platform/ui/TextLayout.h"
 
 namespace {

@@ -362,7 +362,11 @@ std::optional<std::string> lexiconFromTable(const std::string& path, std::ostrea
 bool writeAtomically(const std::string& path, const std::string& text, std::ostream& err) {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap in "." + name.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string temporary = (folder / name).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         err << "zerapi-lexicon: cannot write " << path << ": " << std::strerror(errno) << "\n";

@@ -111,7 +111,8 @@ TableReadResult readTable(std::string_view text, TableFormat format) {
                     closed = true;
                     break;
                 }
-                line += text[i] == '\n' ? 1 : 0;
+                if (text[i] == '\n')
+                    ++line;
                 cell.push_back(text[i]);
             }
             if (!closed) {

@@ -1,4 +1,4 @@
-#include "platform/sim/KeyboardModule.h"
+#include "platform/module/KeyboardModule.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonNesting.h"
 
-namespace sim {
+namespace module {
 
 std::unique_ptr<KeyboardModule> KeyboardModule::load(const std::filesystem::path& bundleFolder,
                                                      std::string& error) {
@@ -93,4 +93,4 @@ std::optional<std::string> KeyboardModule::describe(const host::InputViewControl
     return out;
 }
 
-} // namespace sim
+} // namespace module

@@ -25,7 +25,7 @@ namespace host {
 class InputViewController;
 }
 
-namespace sim {
+namespace module {
 
 // Bumped whenever a signature below changes; the host refuses a module that answers another version.
 inline constexpr int kModuleInterfaceVersion = 1;
@@ -46,4 +46,4 @@ using ModuleCreateFunction = bool (*)(const char* principalClass,
 using ModuleDescribeFunction = bool (*)(const host::InputViewController* controller, const char* what,
                                         std::string* out);
 
-} // namespace sim
+} // namespace module

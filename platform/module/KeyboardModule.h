@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sim/ModuleInterface.h"
+#include "platform/module/ModuleInterface.h"
 
-namespace sim {
+namespace module {
 
 class KeyboardModule {
 public:
@@ -50,4 +50,4 @@ private:
     ModuleDescribeFunction describe_ = nullptr;
 };
 
-} // namespace sim
+} // namespace module
