@@ -198,8 +198,8 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeLettersBottomRow() {
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
     auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
-    const double page = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
-    add("?123", true, 56, page,
+    const double pageShare = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
+    add("?123", true, 56, pageShare,
         [&](ui::Button& b) { b.addTarget(self, "symbolsTapped", &K::symbolsTapped); });
     add("\U0001F600", true, 44, narrow,
         [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
@@ -218,8 +218,8 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSymbolsBottomRow() {
     auto row = makeHorizontalRow(ui::StackViewDistribution::Fill);
     auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
-    const double page = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
-    add("ABC", true, 56, page, [&](ui::Button& b) { b.addTarget(self, "abcTapped", &K::abcTapped); });
+    const double pageShare = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
+    add("ABC", true, 56, pageShare, [&](ui::Button& b) { b.addTarget(self, "abcTapped", &K::abcTapped); });
     add("\U0001F600", true, 44, narrow,
         [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
     add(",", false, 44, narrow,
@@ -227,7 +227,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSymbolsBottomRow() {
     add("space", true, 64, 0, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
     add(".", false, 44, narrow,
         [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("\u232B", true, 44, page, [&](ui::Button& b) { wireBackspaceKey(b); });
+    add("\u232B", true, 44, pageShare, [&](ui::Button& b) { wireBackspaceKey(b); });
     add(returnKeyTitle, true, 64, fittedReturnShare,
         [&](ui::Button& b) { b.addTarget(self, "returnTapped", &K::returnTapped); });
     return row;

@@ -542,14 +542,14 @@ std::optional<std::string> Simulator::describe(std::string_view what) {
                 auto* button = dynamic_cast<ui::Button*>(&v);
                 if (!button || !isShownOnScreen(*button, &root))
                     return;
-                auto shown = ui::visiblePart(*button);
+                auto visible = ui::visiblePart(*button);
                 auto title = buttonTitle(*button);
-                if (!shown || !title)
+                if (!visible || !title)
                     return;
                 const ui::Rect frame = button->convertRect(button->bounds(), nullptr);
                 constexpr double tolerance = 0.01;
-                const bool whole = shown->width() >= frame.width() - tolerance &&
-                                   shown->height() >= frame.height() - tolerance;
+                const bool whole = visible->width() >= frame.width() - tolerance &&
+                                   visible->height() >= frame.height() - tolerance;
                 frames.push_back({{"title", firstLine(*title)},
                                   {"x", frame.minX()},
                                   {"y", frame.minY()},

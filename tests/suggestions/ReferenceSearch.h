@@ -37,10 +37,13 @@ match(const std::string& z, const std::string& e, const std::optional<std::strin
     const std::int64_t weight = tag == "w" ? 0 : tag == "p" ? 10 : 20;
     const std::int64_t sPenalty = tag == "s" ? 20 : 0;
     if (text::hasPrefix(z, q)) {
-        return std::pair{true, weight + std::min<std::int64_t>(text::characterCount(z), 60)};
+        return std::pair{
+            true, weight + std::min<std::int64_t>(static_cast<std::int64_t>(text::characterCount(z)), 60)};
     }
     if (text::hasPrefix(e, q)) {
-        return std::pair{false, weight + 1 + std::min<std::int64_t>(text::characterCount(e), 60)};
+        return std::pair{false,
+                         weight + 1 +
+                             std::min<std::int64_t>(static_cast<std::int64_t>(text::characterCount(e)), 60)};
     }
     if (auto position = text::utf16PositionOf(z, q)) {
         return std::pair{true, 200 + static_cast<std::int64_t>(*position) + sPenalty};
@@ -90,7 +93,8 @@ inline void appendRanked(std::vector<MatchItem> hits, std::size_t max, std::set<
 
 // Lowercased and decomposed, without the four marks; with letters, ɛ ɔ ŋ become e o n.
 inline std::string fold(std::string_view s, bool letters) {
-    const icu::UnicodeString original = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), s.size()));
+    const icu::UnicodeString original =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
     std::string roundTrip;
     original.toUTF8String(roundTrip);
     if (roundTrip != s) {
@@ -99,8 +103,9 @@ inline std::string fold(std::string_view s, bool letters) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     const std::string lower = foundation::text::lowercased(s);
-    const icu::UnicodeString decomposed =
-        nfd->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(lower.data(), lower.size())), status);
+    const icu::UnicodeString decomposed = nfd->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(lower.data(), static_cast<std::int32_t>(lower.size()))),
+        status);
     icu::UnicodeString out;
     for (int32_t i = 0; i < decomposed.length(); i += U16_LENGTH(decomposed.char32At(i))) {
         const UChar32 c = decomposed.char32At(i);

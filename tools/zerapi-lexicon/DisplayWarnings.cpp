@@ -121,7 +121,8 @@ std::vector<std::string> displayProblems(std::string_view text) {
     for (std::string_view character : characters) {
         std::size_t marks = 0;
         for (char32_t c : foundation::text::codePoints(character)) {
-            marks += isCombiningMark(c) ? 1 : 0;
+            if (isCombiningMark(c))
+                ++marks;
             if (!control && isControl(c))
                 control = c;
         }

@@ -169,10 +169,9 @@ std::size_t recordsDifferingOnlyIn(const suggestions::Lexicon& lexicon, suggesti
     std::size_t count = 0;
     for (const auto& [folded, forms] : byFolded) {
         for (const std::string& form : forms) {
-            count += std::any_of(forms.begin(), forms.end(),
-                                 [&](const std::string& other) { return !sameText(form, other); })
-                         ? 1
-                         : 0;
+            if (std::any_of(forms.begin(), forms.end(),
+                            [&](const std::string& other) { return !sameText(form, other); }))
+                ++count;
         }
     }
     return count;
@@ -187,10 +186,9 @@ std::size_t glossesOfSeveralWords(const suggestions::Lexicon& lexicon) {
     }
     std::size_t count = 0;
     for (const auto& [gloss, words] : byGloss) {
-        count += std::any_of(words.begin(), words.end(),
-                             [&](const std::string& word) { return !sameText(word, words.front()); })
-                     ? 1
-                     : 0;
+        if (std::any_of(words.begin(), words.end(),
+                        [&](const std::string& word) { return !sameText(word, words.front()); }))
+            ++count;
     }
     return count;
 }
