@@ -21,8 +21,8 @@ constexpr int kScale = 2;
 
 // Two buffers drawn in turn, each frame over the last, as the surface's buffers are.
 struct Frames {
-    explicit Frames(ui::View& view)
-        : view(view) {
+    explicit Frames(ui::View& drawn)
+        : view(drawn) {
         width = int(std::ceil(view.bounds().width()));
         height = int(std::ceil(view.bounds().height()));
         for (auto& b : buffers)
@@ -47,7 +47,7 @@ struct Frames {
     ui::View& view;
     ui::DamageTracker tracker;
     std::array<render::SurfacePtr, 2> buffers;
-    int current = 0;
+    std::size_t current = 0;
     int width = 0, height = 0;
 };
 

@@ -289,8 +289,8 @@ TEST_F(DispatchTest, TheMainBundleMayBeReadOnAWorkerWhileTheHostReplacesIt) {
 // controller-like object) on the worker thread.
 TEST_F(DispatchTest, ATaskThatThrowsIsReleasedAndRaisedOnTheMainThread) {
     struct Owned {
-        explicit Owned(std::thread::id& releasedOn)
-            : releasedOn(releasedOn) {}
+        explicit Owned(std::thread::id& where)
+            : releasedOn(where) {}
         ~Owned() { releasedOn = std::this_thread::get_id(); }
         std::thread::id& releasedOn;
     };

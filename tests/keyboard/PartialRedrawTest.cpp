@@ -78,7 +78,7 @@ private:
     KeyboardFixture& kb_;
     ui::DamageTracker tracker_;
     std::array<render::SurfacePtr, 2> buffers_;
-    int current_ = 0;
+    std::size_t current_ = 0;
     bool drawn_ = false;
     int width_ = 0, height_ = 0;
 };

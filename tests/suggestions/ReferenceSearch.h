@@ -56,7 +56,7 @@ match(const std::string& z, const std::string& e, const std::optional<std::strin
 
 // Canonical decomposition of UTF-8 text; other bytes as they are.
 inline std::string canonical(const std::string& s) {
-    const icu::UnicodeString original = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), s.size()));
+    const icu::UnicodeString original = icu::UnicodeString::fromUTF8(icu::StringPiece(s));
     std::string roundTrip;
     original.toUTF8String(roundTrip);
     if (roundTrip != s) {
