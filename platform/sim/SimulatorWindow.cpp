@@ -47,8 +47,11 @@ std::unique_ptr<SimulatorWindow> SimulatorWindow::open(Simulator& simulator, std
     }
     std::unique_ptr<SimulatorWindow> w(new SimulatorWindow(simulator));
     w->wakeEvent_ = SDL_RegisterEvents(1);
+    // The window is made at its final size: a bare X server (no window manager) tells nobody of a resize
+    // before the first input event, and the renderer would go on drawing into the size it was made with.
+    w->chooseSize(0);
     w->window_ = SDL_CreateWindow("Zerapi keyboard simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  100, 100, SDL_WINDOW_SHOWN);
+                                  w->width_, w->height_, SDL_WINDOW_SHOWN);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -70,6 +73,7 @@ std::unique_ptr<SimulatorWindow> SimulatorWindow::open(Simulator& simulator, std
     });
     SDL_StartTextInput();
     w->resize();
+    w->redraw(); // the first frame, whole, before any event arrives
     return w;
 }
 
@@ -84,18 +88,24 @@ SimulatorWindow::~SimulatorWindow() {
     SDL_Quit();
 }
 
-void SimulatorWindow::resize() {
+void SimulatorWindow::chooseSize(int display) {
     auto screen = simulator_.screenSize();
     double pointsHigh = screen.height + kStatusHeight;
     scale_ = 1;
     SDL_Rect usable;
-    int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.h > 0 && usable.w > 0)
         scale_ = std::min({1.0, (usable.h - 48) / pointsHigh, (usable.w - 16) / screen.width});
     scale_ = std::max(scale_, 0.25);
     width_ = static_cast<int>(std::ceil(screen.width * scale_));
     height_ = static_cast<int>(std::ceil(pointsHigh * scale_));
-    SDL_SetWindowSize(window_, width_, height_);
+}
+
+void SimulatorWindow::resize() {
+    chooseSize(SDL_GetWindowDisplayIndex(window_));
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(window_, &shownWidth, &shownHeight);
+    if (shownWidth != width_ || shownHeight != height_)
+        SDL_SetWindowSize(window_, width_, height_);
     if (texture_)
         SDL_DestroyTexture(texture_);
     texture_ =

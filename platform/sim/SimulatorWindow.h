@@ -54,6 +54,8 @@ private:
     void handle(const SDL_Event& event);
     void typeText(const std::string& text);
     void tapKey(const std::string& title);
+    // The scale and the window's size in pixels for the device screen on the given display.
+    void chooseSize(int display);
     void resize();
     void redraw();
     std::string statusLine() const;

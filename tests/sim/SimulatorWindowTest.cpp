@@ -118,11 +118,25 @@ TEST_F(SimulatorWindowTest, ClicksAndTypingReachTheDocumentAndTheWindowShowsTheD
     o.virtualTime = false; // the window runs on the system clock, as for a person
     o.dark = true;
     auto& sim = simulator(o);
+    sim.appear();
     std::string error;
     auto window = sim::SimulatorWindow::open(sim, error);
     if (!window)
         GTEST_SKIP() << error;
-    sim.appear();
+
+    // The first frame is whole before any event arrives: a key far from the window's top-left corner
+    // already shows its dark background (a bare X server used to keep the first 100 x 100 px only).
+    auto darkKeyAt = [&](const std::string& title) {
+        auto* key = sim.findKey(title, 0);
+        EXPECT_NE(key, nullptr) << title;
+        auto keyFrame = key ? key->convertRect(key->bounds(), nullptr) : ui::Rect{};
+        return pixel(window->readPixels().get(),
+                     window->windowPointFor({keyFrame.minX() + 4, keyFrame.maxY() - 5}));
+    };
+    auto first = darkKeyAt("l");
+    EXPECT_NEAR(first.r, 36, 3);
+    EXPECT_NEAR(first.g, 29, 3);
+    EXPECT_NEAR(first.b, 20, 3);
     window->step(0.05);
 
     auto* k = sim.findKey("k", 0);
