@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzTarget.h"
-#include "platform/sim/ScriptLine.h"
+#include "platform/script/ScriptLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (;;) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        const sim::ParsedLine parsed = sim::parseScriptLine(line, ++number);
+        const script::ParsedLine parsed = script::parseScriptLine(line, ++number);
         ZK_FUZZ_REQUIRE(parsed.line.has_value() != parsed.error.has_value(), "a command or an error");
         if (parsed.error) {
             ZK_FUZZ_REQUIRE(parsed.error->line == number, "the error names its line");

@@ -4,7 +4,7 @@
 
 #include "platform/app/SettingsViewController.h"
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/script/Preferences.h"
 #include "platform/sim/Simulator.h"
 #include "platform/ui/Window.h"
 
@@ -13,9 +13,6 @@
 namespace sim {
 
 namespace {
-
-// The suite the keyboard reads its preferences from, when the app's schema is not installed to say so.
-constexpr const char* defaultSuite = "group.zerapi.keyboard";
 
 // The page is titled with the app's name, from its manifest.
 std::string appName(const std::filesystem::path& appBundle) {
@@ -68,34 +65,12 @@ void Simulator::closeSettings() {
 }
 
 std::string Simulator::preferencesSuite() const {
-    std::string error;
-    auto schema = readSchema(appBundle_, error);
-    return schema ? schema->suite() : std::string(defaultSuite);
+    return script::preferencesSuite(appBundle_);
 }
 
 bool Simulator::setPreference(const std::string& key, const std::string& value, std::string& error) {
-    std::string schemaError;
-    std::string suite = defaultSuite;
-    if (auto schema = readSchema(appBundle_, schemaError)) {
-        suite = schema->suite();
-        const auto* item = schema->item(key);
-        if (!item) {
-            std::string known;
-            for (const auto& group : schema->groups())
-                for (const auto& each : group.items)
-                    known += (known.empty() ? "" : ", ") + each.key;
-            error = "unknown preference \"" + key + "\" (one of " + known + ")";
-            return false;
-        }
-        if (!item->takes(value)) {
-            std::string values;
-            for (const auto& each : item->values)
-                values += (values.empty() ? "" : ", ") + each;
-            error = key + " takes " + values + ", not \"" + value + "\"";
-            return false;
-        }
-    }
-    foundation::UserDefaults(suite).setObject(key, value);
+    if (!script::storePreference(appBundle_, key, value, error))
+        return false;
     dirty_ = true;
     return true;
 }

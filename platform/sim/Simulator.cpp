@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
 #include <pango/pangocairo.h>
 
 #include "platform/foundation/Bundle.h"
@@ -16,9 +15,12 @@
 #include "platform/host/InputViewController.h"
 #include "platform/host/KeyboardHost.h"
 #include "platform/host/TextDocument.h"
-#include "platform/module/KeyboardModule.h"
+#include "platform/module/InstalledKeyboard.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shadow.h"
+#include "platform/script/KeyboardInspector.h"
+#include "platform/script/Preferences.h"
+#include "platform/script/VirtualTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -31,46 +33,9 @@
 namespace sim {
 namespace {
 
-constexpr const char* kRecentsKey = "zerapi.keyboard.emoji.recents";
-constexpr int kSuggestionBarTag = 900;
 // The host app's text field, in points from the top of the screen.
 constexpr double kFieldTop = 64, kFieldMargin = 16, kFieldPadding = 10, kFieldHeight = 132;
 constexpr double kFieldFontSize = 17;
-
-bool isShownOnScreen(const ui::View& view, const ui::View* root) {
-    for (const ui::View* v = &view; v; v = v->superview()) {
-        if (v->isHidden() || v->alpha() <= 0)
-            return false;
-        if (v == root)
-            return true;
-    }
-    return true;
-}
-
-template <class F> void walk(ui::View& view, F&& visit) {
-    visit(view);
-    for (const auto& sub : view.subviews())
-        walk(*sub, visit);
-}
-
-std::optional<std::string> buttonTitle(const ui::Button& button) {
-    if (auto title = button.titleForState(ui::ControlState::Normal))
-        return title;
-    if (auto attributed = button.attributedTitleForState(ui::ControlState::Normal))
-        return attributed->string();
-    return std::nullopt;
-}
-
-std::string firstLine(const std::string& s) {
-    return s.substr(0, s.find('\n'));
-}
-
-std::string masked(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0, n = foundation::text::characterCount(text); i < n; ++i)
-        out += "\u2022";
-    return out;
-}
 
 std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters) {
     std::size_t offset = 0, i = 0;
@@ -90,32 +55,16 @@ void setRGB(cairo_t* cr, double r, double g, double b) {
 
 std::unique_ptr<Simulator> Simulator::create(const SimulatorOptions& options, std::string& error) {
     std::unique_ptr<Simulator> sim(new Simulator());
-    sim->module_ = module::KeyboardModule::load(options.bundleFolder, error);
-    if (!sim->module_)
+    sim->keyboard_ = module::InstalledKeyboard::install(
+        {options.bundleFolder, options.lexicon, options.defaultsDirectory}, error);
+    if (!sim->keyboard_)
         return nullptr;
-
-    auto bundleFolder = options.bundleFolder;
-    sim->appBundle_ = options.bundleFolder.parent_path() / "ZerapiKeyboard.bundle";
-    if (options.lexicon) {
-        if (!foundation::readWholeFile(*options.lexicon)) {
-            error = "cannot read the lexicon " + options.lexicon->string();
-            return nullptr;
-        }
-        sim->lexiconCopy_ = LexiconCopy::make(options.bundleFolder, *options.lexicon, error);
-        if (!sim->lexiconCopy_)
-            return nullptr;
-        bundleFolder = sim->lexiconCopy_->bundleFolder();
-    }
-    foundation::Bundle::setMain(foundation::Bundle(bundleFolder, sim->module_->manifest().bundleIdentifier));
-    if (options.defaultsDirectory)
-        foundation::UserDefaults::setDirectoryOverride(*options.defaultsDirectory);
+    sim->appBundle_ = script::appBundleBeside(options.bundleFolder);
     if (!options.preferenceDefaults.empty())
         foundation::UserDefaults(sim->preferencesSuite()).registerDefaults(options.preferenceDefaults);
 
-    if (options.virtualTime) {
-        sim->clock_ = std::make_shared<foundation::ManualClock>(0.0);
-        foundation::MainQueue::shared().setClock(sim->clock_);
-    }
+    if (options.virtualTime)
+        sim->time_ = std::make_unique<script::VirtualTime>();
     // `print haptics` counts this session's selection haptics.
     ui::SelectionFeedbackGenerator::resetCount();
     sim->device_ = options.device;
@@ -134,10 +83,7 @@ Simulator::~Simulator() {
     window_.reset();
     controller_.reset();
     host_.reset();
-    if (clock_) {
-        foundation::MainQueue::shared().reset();
-        foundation::MainQueue::shared().setClock(std::make_shared<foundation::SystemClock>());
-    }
+    time_.reset();
 }
 
 ui::Size Simulator::screenSize() const {
@@ -191,6 +137,16 @@ void Simulator::setDevice(const Device& device) {
     transitionToScreen();
 }
 
+bool Simulator::setDeviceNamed(std::string_view name, std::string& error) {
+    auto device = deviceNamed(name);
+    if (!device) {
+        error = "usage: device phone|phone-small|tablet";
+        return false;
+    }
+    setDevice(*device);
+    return true;
+}
+
 void Simulator::transitionToScreen() {
     if (touching_)
         touchCancel();
@@ -225,7 +181,7 @@ void Simulator::appear() {
         return;
     if (!host_) {
         // One controller per activation of the keyboard; it lives until the simulator ends.
-        auto controller = module_->makeController();
+        auto controller = keyboard_->module().makeController();
         if (!controller)
             return;
         host_ = std::make_unique<host::KeyboardHost>(controller, document_);
@@ -265,7 +221,7 @@ struct FieldText {
 static FieldText layoutField(cairo_t* cr, const host::TextDocument& document, double width, bool dark) {
     FieldText field;
     field.secure = document.isSecureTextEntry();
-    field.shown = field.secure ? masked(document.text()) : document.text();
+    field.shown = field.secure ? script::KeyboardInspector::masked(document.text()) : document.text();
     ui::TextLayout::Style style;
     style.font = ui::Font::systemFont(kFieldFontSize);
     style.color = dark ? ui::Color(0.95, 0.95, 0.97) : ui::Color(0.1, 0.1, 0.12);
@@ -364,77 +320,40 @@ void Simulator::touchCancel() {
     dirty_ = true;
 }
 
+script::KeyboardInspector Simulator::inspector() const {
+    return script::KeyboardInspector(keyboard_->module(), *document_, controller_.get(), window_.get(),
+                                     shown_);
+}
+
 ui::Button* Simulator::findKey(std::string_view title, std::size_t index) {
-    if (!controller_ || !controller_->isViewLoaded() || !shown_)
-        return nullptr;
-    window_->layoutIfNeeded();
-    const ui::View* root = controller_->view().get();
-    ui::Button* found = nullptr;
-    std::size_t seen = 0;
-    walk(*controller_->view(), [&](ui::View& v) {
-        auto* button = dynamic_cast<ui::Button*>(&v);
-        if (found || !button || !isShownOnScreen(*button, root))
-            return;
-        if (buttonTitle(*button) == title && seen++ == index)
-            found = button;
-    });
-    if (found)
-        scrollIntoView(*found);
-    return found;
+    auto* key = inspector().findKey(title, index);
+    if (key)
+        dirty_ = true;
+    return key;
 }
 
 ui::Button* Simulator::findTag(std::int64_t tag) {
-    if (!controller_ || !controller_->isViewLoaded() || !shown_)
-        return nullptr;
-    window_->layoutIfNeeded();
-    auto* button = dynamic_cast<ui::Button*>(controller_->view()->viewWithTag(tag));
-    if (!button || !isShownOnScreen(*button, controller_->view().get()))
-        return nullptr;
-    scrollIntoView(*button);
+    auto* button = inspector().findTag(tag);
+    if (button)
+        dirty_ = true;
     return button;
 }
 
 std::vector<ui::Button*> Simulator::candidateButtons() {
-    std::vector<ui::Button*> buttons;
-    if (!controller_ || !controller_->isViewLoaded())
-        return buttons;
-    window_->layoutIfNeeded();
-    if (auto* bar = controller_->view()->viewWithTag(kSuggestionBarTag))
-        walk(*bar, [&](ui::View& v) {
-            if (auto* b = dynamic_cast<ui::Button*>(&v))
-                buttons.push_back(b);
-        });
-    return buttons;
+    return inspector().candidateButtons();
 }
 
 void Simulator::scrollIntoView(ui::View& view) {
-    for (ui::View* v = view.superview(); v; v = v->superview()) {
-        auto* scroll = dynamic_cast<ui::ScrollView*>(v);
-        if (!scroll)
-            continue;
-        window_->layoutIfNeeded();
-        auto rect = view.convertRect(view.bounds(), scroll); // in content coordinates
-        auto visible = scroll->bounds();
-        auto offset = scroll->contentOffset();
-        if (rect.minX() < visible.minX() || rect.maxX() > visible.maxX())
-            offset.x = rect.midX() - visible.width() / 2;
-        if (rect.minY() < visible.minY() || rect.maxY() > visible.maxY())
-            offset.y = rect.midY() - visible.height() / 2;
-        if (offset != scroll->contentOffset()) {
-            scroll->setContentOffset(offset);
-            dirty_ = true;
-        }
-    }
-    window_->layoutIfNeeded();
+    if (inspector().scrollIntoView(view))
+        dirty_ = true;
 }
 
 ui::Point Simulator::centreOnScreen(const ui::View& view) {
-    window_->layoutIfNeeded();
-    return view.convertRect(view.bounds(), nullptr).center();
+    return inspector().centreOnScreen(view);
 }
 
 void Simulator::settle() {
-    if (clock_)
+    if (time_)
         foundation::drainDueWork();
     else
         foundation::MainQueue::shared().runDue();
@@ -446,167 +365,19 @@ void Simulator::pump() {
 }
 
 void Simulator::advance(double seconds) {
-    if (!clock_) {
+    if (!time_) {
         settle();
         return;
     }
-    const double target = clock_->now() + std::max(0.0, seconds);
-    for (;;) {
-        settle();
-        auto deadline = foundation::MainQueue::shared().nextDeadline();
-        if (!deadline || *deadline > target)
-            break;
-        clock_->set(std::max(clock_->now(), *deadline));
-    }
-    clock_->set(target);
-    settle();
+    time_->advance(seconds, [this] { settle(); });
 }
 
-const std::vector<std::string>& Simulator::describableAspects() {
-    static const std::vector<std::string> aspects = {
-        "document", "before", "composing", "page",   "shift",   "keys",   "candidates", "meaning", "heading",
-        "hint",     "popup",  "recents",   "height", "haptics", "return", "frames",     "prefs"};
-    return aspects;
+std::vector<std::string> Simulator::describableAspects() const {
+    return script::KeyboardInspector::describableAspects();
 }
 
 std::optional<std::string> Simulator::describe(std::string_view what) {
-    using nlohmann::json;
-    auto aspect = [&]() -> std::optional<json> {
-        const bool secure = document_->isSecureTextEntry();
-        auto shown = [&](std::string text) { return secure ? masked(text) : text; };
-        if (what == "document")
-            return json(shown(document_->text()));
-        if (what == "before") {
-            const auto& text = document_->text();
-            return json(shown(text.substr(0, byteOffsetOfCharacter(text, document_->cursor()))));
-        }
-        if (what == "haptics")
-            return json(ui::SelectionFeedbackGenerator::count());
-        if (what == "recents") {
-            if (controller_)
-                if (auto described = module_->describe(*controller_, what))
-                    return json::parse(*described, nullptr, false);
-            json out = json::array();
-            auto value =
-                foundation::UserDefaults(module_->manifest().bundleIdentifier).objectForKey(kRecentsKey);
-            if (value && value->isArray())
-                for (const auto& item : value->asArray())
-                    if (item.isString())
-                        out.push_back(item.asString());
-            return out;
-        }
-        auto known = describableAspects();
-        if (std::find(known.begin(), known.end(), what) == known.end())
-            return std::nullopt;
-        if (!controller_ || !controller_->isViewLoaded())
-            return json(nullptr);
-        window_->layoutIfNeeded();
-        ui::View& root = *controller_->view();
-
-        if (what == "keys") {
-            // Visible keys grouped into rows by their top edge on screen, each row left to right.
-            std::vector<std::pair<ui::Rect, std::string>> keys;
-            auto* bar = root.viewWithTag(kSuggestionBarTag);
-            walk(root, [&](ui::View& v) {
-                auto* button = dynamic_cast<ui::Button*>(&v);
-                if (!button || !isShownOnScreen(*button, &root) || (bar && button->isDescendantOf(bar)) ||
-                    !ui::visiblePart(*button))
-                    return;
-                for (const ui::View* a = button; a; a = a->superview())
-                    if (!a->isUserInteractionEnabled())
-                        return; // popup cells: see `popup`
-                if (auto title = buttonTitle(*button))
-                    keys.emplace_back(button->convertRect(button->bounds(), nullptr), *title);
-            });
-            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-                if (std::abs(a.first.minY() - b.first.minY()) > 0.5)
-                    return a.first.minY() < b.first.minY();
-                return a.first.minX() < b.first.minX();
-            });
-            json rows = json::array();
-            double rowTop = -1e9;
-            for (const auto& [frame, title] : keys) {
-                if (std::abs(frame.minY() - rowTop) > 0.5) {
-                    rows.push_back(json::array());
-                    rowTop = frame.minY();
-                }
-                rows.back().push_back(title);
-            }
-            return rows;
-        }
-        if (what == "frames") {
-            // Every key, cell and candidate that can be seen at least in part, in tree order, in screen
-            // points.
-            json frames = json::array();
-            walk(root, [&](ui::View& v) {
-                auto* button = dynamic_cast<ui::Button*>(&v);
-                if (!button || !isShownOnScreen(*button, &root))
-                    return;
-                auto visible = ui::visiblePart(*button);
-                auto title = buttonTitle(*button);
-                if (!visible || !title)
-                    return;
-                const ui::Rect frame = button->convertRect(button->bounds(), nullptr);
-                constexpr double tolerance = 0.01;
-                const bool whole = visible->width() >= frame.width() - tolerance &&
-                                   visible->height() >= frame.height() - tolerance;
-                frames.push_back({{"title", firstLine(*title)},
-                                  {"x", frame.minX()},
-                                  {"y", frame.minY()},
-                                  {"width", frame.width()},
-                                  {"height", frame.height()},
-                                  {"whole", whole}});
-            });
-            return frames;
-        }
-        // The suggestion bar: a container (tag 900) whose inner stack holds the heading, the candidate
-        // strip and the meaning line.
-        auto* bar = root.viewWithTag(kSuggestionBarTag);
-        ui::StackView* inner = nullptr;
-        if (bar)
-            for (const auto& sub : bar->subviews())
-                if ((inner = dynamic_cast<ui::StackView*>(sub.get())))
-                    break;
-        auto arranged = [&](std::size_t i) -> ui::View* {
-            return inner && inner->arrangedSubviews().size() > i ? inner->arrangedSubviews()[i].get()
-                                                                 : nullptr;
-        };
-        auto labelText = [](ui::View* v) -> json {
-            auto* label = dynamic_cast<ui::Label*>(v);
-            return label ? json(label->text()) : json(nullptr);
-        };
-        if (what == "heading")
-            return labelText(arranged(0));
-        if (what == "meaning")
-            return labelText(arranged(2));
-        if (what == "candidates" || what == "hint") {
-            json words = json::array();
-            json hint = nullptr;
-            if (auto* strip = arranged(1))
-                walk(*strip, [&](ui::View& v) {
-                    if (auto* b = dynamic_cast<ui::Button*>(&v)) {
-                        if (auto title = buttonTitle(*b))
-                            words.push_back(firstLine(*title));
-                    } else if (auto* l = dynamic_cast<ui::Label*>(&v);
-                               l && hint.is_null() && !dynamic_cast<ui::Button*>(l->superview())) {
-                        hint = l->text();
-                    }
-                });
-            return what == "candidates" ? words : hint;
-        }
-        // The rest is the controller's own state, which only the module can tell.
-        if (auto described = module_->describe(*controller_, what)) {
-            auto value = json::parse(*described, nullptr, false);
-            if (!value.is_discarded())
-                return value;
-        }
-        if (what == "height")
-            return json(controller_->preferredContentSize().height);
-        return json(nullptr);
-    }();
-    if (!aspect)
-        return std::nullopt;
-    return aspect->dump(-1, ' ', false, json::error_handler_t::replace);
+    return inspector().describe(what);
 }
 
 bool Simulator::needsDisplay() const {
@@ -713,6 +484,13 @@ void Simulator::draw(cairo_t* cr, double scale) {
     dirty_ = false;
     if (window_)
         window_->clearNeedsDisplay();
+}
+
+bool Simulator::writeScreenshot(const std::filesystem::path& file, double scale, std::string& error) {
+    if (writeScreenshot(file, scale))
+        return true;
+    error = "cannot write " + file.string();
+    return false;
 }
 
 bool Simulator::writeScreenshot(const std::filesystem::path& file, double scale) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A device screen with a host app's text field and the keyboard extension at the bottom: the part of the
-// simulator that knows no SDL. The window (SimulatorWindow) and the script mode (ScriptRunner) drive it.
+// simulator that knows no SDL. The window (SimulatorWindow) and the script mode (script::ScriptRunner,
+// through the ScriptTarget interface) drive it.
 //
 // The host side is host::KeyboardHost, which follows the text input host's rules: the keyboard module's
 // principal class is instantiated on the first appear and kept for the session (disappear and appear
@@ -23,19 +24,20 @@
 
 #include "platform/foundation/DefaultsValue.h"
 #include "platform/host/TextInputTraits.h"
+#include "platform/script/ScriptTarget.h"
 #include "platform/sim/Device.h"
-#include "platform/sim/LexiconCopy.h"
 #include "platform/ui/Geometry.h"
 
 // Declared as cairo.h declares it: the files that include this one need not parse Cairo.
 typedef struct _cairo cairo_t;
 
-namespace foundation {
-class ManualClock;
-}
 namespace module {
-class KeyboardModule;
+class InstalledKeyboard;
 }
+namespace script {
+class KeyboardInspector;
+class VirtualTime;
+} // namespace script
 namespace host {
 class TextDocument;
 class InputViewController;
@@ -62,11 +64,11 @@ struct SimulatorOptions {
     foundation::DefaultsValue::Dictionary preferenceDefaults;
 };
 
-class Simulator {
+class Simulator final : public script::ScriptTarget {
 public:
     // Loads the module and prepares the screen; nullptr with a message in error on failure.
     static std::unique_ptr<Simulator> create(const SimulatorOptions& options, std::string& error);
-    ~Simulator();
+    ~Simulator() override;
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
@@ -74,13 +76,14 @@ public:
     const Device& device() const { return device_; }
     bool isLandscape() const { return landscape_; }
     bool isDark() const { return dark_; }
-    ui::Size screenSize() const;
-    void setDark(bool dark);
-    void rotate();
+    ui::Size screenSize() const override;
+    void setDark(bool dark) override;
+    void rotate() override;
     void setDevice(const Device& device);
+    bool setDeviceNamed(std::string_view name, std::string& error) override;
 
     // The host app's field. Every change here is a host-side change.
-    host::TextDocument& document() { return *document_; }
+    host::TextDocument& document() override { return *document_; }
     void setFieldText(std::string text, std::optional<std::size_t> cursor);
     void setCursor(std::size_t characters);
     void setKeyboardType(std::optional<host::KeyboardType> type);
@@ -96,20 +99,20 @@ public:
     // keyboard and closing it shows the keyboard again if it was shown; while it is open, touches go to
     // the page. False with a message in error when the app's schema cannot be read.
     // (Simulator+Settings.cpp)
-    bool openSettings(std::string& error);
-    void closeSettings();
+    bool openSettings(std::string& error) override;
+    void closeSettings() override;
     bool isShowingSettings() const { return settingsWindow_ != nullptr; }
     ui::Window* settingsWindow() { return settingsWindow_.get(); }
     // Stores a preference in the suite the settings page writes, as the page would. With the app's schema
     // installed, a key or value it does not have is refused with a message listing what it takes.
-    bool setPreference(const std::string& key, const std::string& value, std::string& error);
+    bool setPreference(const std::string& key, const std::string& value, std::string& error) override;
     // The suite the app's settings schema names (the keyboard's shared suite when there is none).
     std::string preferencesSuite() const;
 
     // The keyboard.
-    void appear();
-    void disappear();
-    bool isKeyboardShown() const { return shown_; }
+    void appear() override;
+    void disappear() override;
+    bool isKeyboardShown() const override { return shown_; }
     // The current activation's controller (nullptr before the first appear).
     const std::shared_ptr<host::InputViewController>& controller() const { return controller_; }
     // The keyboard's window (nullptr before the first appear).
@@ -118,50 +121,40 @@ public:
 
     // One finger on the screen, in screen points. A touch that goes down in the field moves the cursor;
     // one on the keyboard goes to the keyboard's window.
-    void touchDown(ui::Point point);
-    void touchMove(ui::Point point);
-    void touchUp();
-    void touchCancel();
-    bool isTouching() const { return touching_; }
-    std::optional<ui::Point> touchLocation() const { return touchPoint_; }
+    void touchDown(ui::Point point) override;
+    void touchMove(ui::Point point) override;
+    void touchUp() override;
+    void touchCancel() override;
+    bool isTouching() const override { return touching_; }
+    std::optional<ui::Point> touchLocation() const override { return touchPoint_; }
 
-    // The index-th visible key titled title, in view-tree order, scrolled into view as a user would;
-    // nullptr if there is none. Its centre in screen points is keyCentre().
-    ui::Button* findKey(std::string_view title, std::size_t index);
-    ui::Button* findTag(std::int64_t tag);
+    // The keyboard's keys and candidates (script::KeyboardInspector has the rules).
+    ui::Button* findKey(std::string_view title, std::size_t index) override;
+    ui::Button* findTag(std::int64_t tag) override;
     // The buttons of the suggestion bar's candidate strip, best hit first.
-    std::vector<ui::Button*> candidateButtons();
+    std::vector<ui::Button*> candidateButtons() override;
     // Scrolls every scroll view around the view so that its centre is visible.
-    void scrollIntoView(ui::View& view);
-    ui::Point centreOnScreen(const ui::View& view);
+    void scrollIntoView(ui::View& view) override;
+    ui::Point centreOnScreen(const ui::View& view) override;
 
     // Time.
-    bool hasVirtualTime() const { return clock_ != nullptr; }
-    void advance(double seconds);
+    bool hasVirtualTime() const { return time_ != nullptr; }
+    void advance(double seconds) override;
     // Virtual time: runs the background work already started and the main-queue work due now.
     // Real time: the same as pump().
-    void settle();
+    void settle() override;
     // Real time (the window's loop has run the main queue): places the keyboard at the height it asks for.
     void pump();
 
-    // `print WHAT` values; nullopt for an unknown WHAT. document and before are the field's text (all of it,
-    // and the part before the cursor), masked with bullets in a secure field; keys are the titles of the
-    // keys at least partly on screen (not the suggestion bar's, not popup cells) in rows by their top
-    // edge on screen; frames are every key, cell and candidate at least partly on screen, as objects
-    // {"title", "x", "y", "width", "height", "whole"} in screen points (whole: nothing of it is cut off
-    // by the screen or a scroll view);
-    // candidates, hint, heading and meaning are read from the suggestion bar; composing, page, shift,
-    // popup, height and return are the controller's own state, which the module describes; haptics
-    // counts this session's selection haptics; recents are the stored recent emoji; prefs are the
-    // preferences the keyboard has read, in their stored form. Aspects of the keyboard are null before
-    // the first appear. The value is a JSON text.
-    std::optional<std::string> describe(std::string_view what);
-    static const std::vector<std::string>& describableAspects();
+    // `print WHAT` values (script::KeyboardInspector::describe has them).
+    std::optional<std::string> describe(std::string_view what) override;
+    std::vector<std::string> describableAspects() const override;
 
     // Drawing: the device screen, in screen points (origin top-left).
     void draw(cairo_t* cr, double scale);
     // Writes the screen at the given scale as a PNG file; false when the file cannot be written.
     bool writeScreenshot(const std::filesystem::path& file, double scale = 2);
+    bool writeScreenshot(const std::filesystem::path& file, double scale, std::string& error) override;
     // True when something changed since the last draw.
     bool needsDisplay() const;
 
@@ -171,9 +164,10 @@ private:
     void placeKeyboard();
     void transitionToScreen();
     void drawField(cairo_t* cr);
+    script::KeyboardInspector inspector() const;
 
-    std::unique_ptr<module::KeyboardModule> module_;
-    std::shared_ptr<foundation::ManualClock> clock_;
+    std::unique_ptr<module::InstalledKeyboard> keyboard_;
+    std::unique_ptr<script::VirtualTime> time_;
     std::shared_ptr<host::TextDocument> document_;
     std::unique_ptr<host::KeyboardHost> host_;
     std::shared_ptr<ui::Window> window_;                    // the host's, once it has one
@@ -189,8 +183,7 @@ private:
     std::size_t selectionAnchor_ = 0;
     std::int64_t nextTouchId_ = 1;
     bool dirty_ = true;
-    std::optional<LexiconCopy> lexiconCopy_; // with --lexicon
-    std::filesystem::path appBundle_;        // the container app's bundle, beside the keyboard's
+    std::filesystem::path appBundle_; // the container app's bundle, beside the keyboard's
     std::shared_ptr<ui::Window> settingsWindow_;
     bool settingsHidKeyboard_ = false;
     bool touchInSettings_ = false;

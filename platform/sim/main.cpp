@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/module/KeyboardModule.h"
-#include "platform/sim/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/sim/Simulator.h"
 #include "platform/sim/SimulatorWindow.h"
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     if (headless) {
         if (!openSettings())
             return 2;
-        sim::ScriptRunner runner(*simulator, std::cout, std::cerr);
+        script::ScriptRunner runner(*simulator, std::cout, std::cerr);
         if (*script == "-")
             return runner.run(std::cin, "<stdin>");
         std::ifstream file(*script);

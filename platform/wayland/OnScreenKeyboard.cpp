@@ -18,12 +18,12 @@
 #include "platform/host/InputViewController.h"
 #include "platform/host/TextDocument.h"
 #include "platform/render/Renderer.h"
-#include "platform/sim/ScriptRunner.h"
-#include "platform/sim/Simulator.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/ui/DamageTracker.h"
 #include "platform/ui/Window.h"
 #include "platform/wayland/ClientMirror.h"
 #include "platform/wayland/Connection.h"
+#include "platform/wayland/ExtensionHost.h"
 #include "platform/wayland/InputMethod.h"
 #include "platform/wayland/KeyboardPresence.h"
 #include "platform/wayland/KeyboardSurface.h"
@@ -50,7 +50,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     // Declared in the order they must be made; destroyed in reverse, the connection last.
     std::unique_ptr<Connection> connection;
-    std::unique_ptr<sim::Simulator> host;
+    std::unique_ptr<ExtensionHost> host;
     std::unique_ptr<ClientMirror> mirror;
     std::unique_ptr<VirtualKeyboard> virtualKeyboard;
     std::unique_ptr<InputMethod> inputMethod;
@@ -74,7 +74,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     std::size_t nextScriptLine = 0;
     bool scriptStarted = false;
     bool scriptFinished = false;
-    std::unique_ptr<sim::ScriptRunner> runner;
+    std::unique_ptr<script::ScriptRunner> runner;
     // `pause SECONDS`: real time for the client, the keyboard's clock standing still.
     std::optional<std::chrono::steady_clock::time_point> pausedUntil;
     int exitStatus = 0;
@@ -160,8 +160,8 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     // KeyboardSurface::Delegate.
     void surfaceConfigured(int width, int) override {
-        if (width > 0 && std::abs(host->screenSize().width - width) > 0.5)
-            host->setDevice(sim::Device{"output", static_cast<double>(width), screenSize().height});
+        if (width > 0)
+            host->setScreenSize({static_cast<double>(width), screenSize().height});
         redrawNeeded = true;
     }
     void surfaceOutputChanged() override {
@@ -194,10 +194,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             else
                 mirror->clientDone(state);
             shownActivation = state.activation;
-            virtualKeyboard->useStandardKeymap();
-            host->appear();
-            showSurface();
-            say("shown");
+            appearKeyboard();
         } else if (state.active) {
             mirror->clientDone(state);
         }
@@ -216,8 +213,15 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         if (state.activation != shownActivation)
             mirror->begin(state);
         shownActivation = state.activation;
+        appearKeyboard();
+    }
+
+    // A new appearance: a fresh controller for the field (nothing of the last one's word, bar or popup),
+    // drawn whole.
+    void appearKeyboard() {
         virtualKeyboard->useStandardKeymap();
         host->appear();
+        redrawNeeded = true;
         showSurface();
         say("shown");
     }
@@ -260,9 +264,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         auto screen = screenSize();
         if (surface->width() > 0)
             screen.width = surface->width();
-        auto current = host->screenSize();
-        if (std::abs(current.width - screen.width) > 0.5 || std::abs(current.height - screen.height) > 0.5)
-            host->setDevice(sim::Device{"output", screen.width, screen.height});
+        host->setScreenSize(screen);
         redrawNeeded = true;
     }
 
@@ -333,7 +335,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             if (*pause < 0) {
                 std::cerr << "script:" << number << ": pause needs a number of seconds from 0 to 60\n";
                 scriptFinished = true;
-                exitStatus = sim::ScriptRunner::BadLine;
+                exitStatus = script::ScriptRunner::BadLine;
                 say("script failed");
                 stopping = true;
                 return;
@@ -345,7 +347,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         }
         auto result = runner->runLine(line, number);
         redrawNeeded = true;
-        if (result != sim::ScriptRunner::Ok) {
+        if (result != script::ScriptRunner::Ok) {
             scriptFinished = true;
             exitStatus = static_cast<int>(result);
             say("script failed");
@@ -420,9 +422,8 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
     if (!impl->connection)
         return nullptr;
 
-    sim::SimulatorOptions hostOptions;
-    auto screen = impl->screenSize();
-    hostOptions.device = sim::Device{"output", screen.width, screen.height};
+    ExtensionHostOptions hostOptions;
+    hostOptions.screen = impl->screenSize();
     hostOptions.dark = options.dark;
     hostOptions.bundleFolder = options.bundleFolder;
     hostOptions.lexicon = options.lexicon;
@@ -432,7 +433,7 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
     // screen, ⌫ repeats and plain letters find toned words unless the user chose otherwise.
     hostOptions.preferenceDefaults = {
         {"keys", "fit"}, {"backspaceRepeat", "on"}, {"plainLettersFindTones", "on"}};
-    impl->host = sim::Simulator::create(hostOptions, error);
+    impl->host = ExtensionHost::create(hostOptions, error);
     if (!impl->host)
         return nullptr;
     for (const auto& [key, value] : options.preferences)
@@ -442,7 +443,7 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
         }
     impl->mirror = std::make_unique<ClientMirror>(impl->host->document(), *impl);
     if (options.script)
-        impl->runner = std::make_unique<sim::ScriptRunner>(*impl->host, status, std::cerr);
+        impl->runner = std::make_unique<script::ScriptRunner>(*impl->host, status, std::cerr);
 
     Impl* raw = impl.get();
     impl->surface = std::make_unique<KeyboardSurface>(*impl->connection, *impl);

@@ -1,4 +1,4 @@
-#include "platform/sim/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

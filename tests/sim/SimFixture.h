@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sim/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/sim/Simulator.h"
 
 class SimFixture : public ::testing::Test {
@@ -58,7 +58,7 @@ protected:
     Result run(const std::string& script) {
         std::istringstream in(script);
         std::ostringstream out, err;
-        sim::ScriptRunner runner(simulator(), out, err);
+        script::ScriptRunner runner(simulator(), out, err);
         int status = runner.run(in, "test.zks");
         return {status, out.str(), err.str()};
     }

@@ -1,8 +1,8 @@
-#include "platform/sim/ScriptLine.h"
+#include "platform/script/ScriptLine.h"
 
 #include <gtest/gtest.h>
 
-using sim::parseScriptLine;
+using script::parseScriptLine;
 
 TEST(ScriptLine, SplitsWordsOptionsIndexesAndComments) {
     auto p = parseScriptLine(R"(  tap "⌫" #2   # backspace twice)", 7);

@@ -1,6 +1,6 @@
 #pragma once
 
-// One line of a simulator script, split into words.
+// One line of a script, split into words.
 //
 // Grammar: words are separated by blanks; a word that holds blanks or special characters is written as
 // a JSON string ("⌫", "Hello. "); an option is NAME=VALUE where VALUE may be a JSON string too.
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace script {
 
 struct ScriptLine {
     int number = 0;                             // 1-based line number in the script
@@ -38,4 +38,4 @@ struct ParsedLine {
 };
 ParsedLine parseScriptLine(std::string_view text, int number);
 
-} // namespace sim
+} // namespace script

@@ -1,10 +1,10 @@
-#include "platform/sim/ScriptLine.h"
+#include "platform/script/ScriptLine.h"
 
 #include <cctype>
 
 #include <nlohmann/json.hpp>
 
-namespace sim {
+namespace script {
 namespace {
 
 bool isBlank(char c) {
@@ -152,4 +152,4 @@ ParsedLine parseScriptLine(std::string_view text, int number) {
     return ParsedLine{std::move(line), std::nullopt};
 }
 
-} // namespace sim
+} // namespace script

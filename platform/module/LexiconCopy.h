@@ -1,10 +1,10 @@
 #pragma once
 
-// The simulator's copy of the keyboard's bundle with another word list in it (--lexicon): the extension
+// A host's copy of the keyboard's bundle with another word list in it (--lexicon): the extension
 // reads its list from its own bundle, so the replacement goes into a copy in the temporary folder.
 //
 // The copy is removed with its owner, and also when the process ends by SIGTERM or SIGINT. A copy left
-// by a process killed outright (SIGKILL) is removed by the next simulator that makes one: each copy's
+// by a process killed outright (SIGKILL) is removed by the next host that makes one: each copy's
 // folder is named after the process that made it, and a folder of the user's whose process is gone is
 // stale.
 
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace sim {
+namespace module {
 
 class LexiconCopy {
 public:
@@ -37,4 +37,4 @@ private:
     std::filesystem::path bundleFolder_;
 };
 
-} // namespace sim
+} // namespace module

@@ -1,4 +1,4 @@
-#include "platform/sim/LexiconCopy.h"
+#include "platform/module/LexiconCopy.h"
 
 #include <array>
 #include <cerrno>
@@ -9,10 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sim {
+namespace module {
 
 namespace {
 
+// Both hosts name their copies so; the prefix stays as older copies were named, so that they are found.
 constexpr std::string_view namePrefix = "zerapi-sim-";
 
 // What a signal handler removes, deepest first, kept as plain characters: a handler may call unlink and
@@ -136,4 +137,4 @@ LexiconCopy::~LexiconCopy() {
     std::filesystem::remove_all(base_, ignored);
 }
 
-} // namespace sim
+} // namespace module

@@ -1,4 +1,4 @@
-#include "platform/sim/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
 #include <cmath>
 #include <istream>
@@ -10,11 +10,11 @@
 #include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/Text.h"
 #include "platform/host/TextDocument.h"
-#include "platform/sim/ScriptLine.h"
-#include "platform/sim/Simulator.h"
+#include "platform/script/ScriptLine.h"
+#include "platform/script/ScriptTarget.h"
 #include "platform/ui/Button.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 using nlohmann::json;
@@ -111,7 +111,7 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
     const ScriptLine& line = *parsed.line;
     if (line.command.empty())
         return Ok;
-    Simulator& sim = simulator_;
+    ScriptTarget& sim = target_;
     const auto& cmd = line.command;
     const auto& words = line.words;
 
@@ -162,16 +162,17 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         if (cursor && *cursor > length)
             return bad("cursor " + std::to_string(*cursor) + " is past the end of the text (" +
                        std::to_string(length) + " characters)");
+        auto& field = sim.document();
         if (keyboard.given)
-            sim.setKeyboardType(keyboard.value);
+            field.setKeyboardType(keyboard.value);
         if (returnType.given)
-            sim.setReturnKeyType(returnType.value);
+            field.setReturnKeyType(returnType.value);
         if (secure)
-            sim.setSecure(*secure);
+            field.setSecureTextEntry(*secure);
         if (textOption != line.options.end())
-            sim.setFieldText(textOption->second, cursor);
-        else if (cursor)
-            sim.setCursor(*cursor);
+            field.setText(textOption->second);
+        if (cursor)
+            field.setCursor(*cursor);
     } else if (cmd == "appear" || cmd == "disappear" || cmd == "rotate") {
         if (!arity(0, 0) || !noExtras(false))
             return usage(cmd.c_str());
@@ -186,10 +187,11 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
             return usage("style light|dark");
         sim.setDark(words[0] == "dark");
     } else if (cmd == "device") {
-        auto device = words.size() == 1 ? deviceNamed(words[0]) : std::nullopt;
-        if (!device || !noExtras(false))
+        if (words.size() != 1 || !noExtras(false))
             return usage("device phone|phone-small|tablet");
-        sim.setDevice(*device);
+        std::string error;
+        if (!sim.setDeviceNamed(words[0], error))
+            return bad(error);
     } else if (cmd == "tap" || cmd == "cell" || cmd == "hold") {
         bool hold = cmd == "hold";
         if (!(hold ? arity(1, 2) : arity(1, 1)) || !noExtras(cmd != "cell"))
@@ -265,7 +267,7 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
             if (*n > sim.document().characterCount())
                 return bad("cursor " + std::to_string(*n) + " is past the end of the text (" +
                            std::to_string(sim.document().characterCount()) + " characters)");
-            sim.setCursor(*n);
+            sim.document().setCursor(*n);
         } else {
             if (!sim.isKeyboardShown())
                 return bad("the keyboard is not shown (use appear)");
@@ -305,7 +307,7 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         auto described = sim.describe(words[0]);
         if (!described) {
             std::string known;
-            for (const auto& a : Simulator::describableAspects())
+            for (const auto& a : sim.describableAspects())
                 known += (known.empty() ? "" : ", ") + a;
             return bad("unknown WHAT \"" + words[0] + "\" (one of " + known + ")");
         }
@@ -344,8 +346,9 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
         if (words.size() != 1 || !noExtras(false))
             return usage("screenshot FILE.png");
         sim.settle();
-        if (!sim.writeScreenshot(words[0], 2))
-            return bad("cannot write " + words[0]);
+        std::string error;
+        if (!sim.writeScreenshot(words[0], 2, error))
+            return bad(error);
     } else {
         return fail(number, BadLine, "unknown command \"" + cmd + "\"");
     }
@@ -353,4 +356,4 @@ ScriptRunner::Status ScriptRunner::runLine(std::string_view text, int number) {
     return Ok;
 }
 
-} // namespace sim
+} // namespace script
