@@ -55,8 +55,8 @@ CONF
 fail() {
   echo "FAIL: $*"
   for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log \
-    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err phoc.log osk-phoc.log osk-phoc.err \
-    app-phoc.log; do
+    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err osk-two.log osk-two.err app-one.log \
+    app-two.log phoc.log osk-phoc.log osk-phoc.err app-phoc.log; do
     [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
   exit 1
@@ -278,6 +278,24 @@ if command -v zenity >/dev/null; then
 else
   echo "zenity is not installed: the single-line entry's part is left out (scripts/install-deps installs it)"
 fi
+
+# Two clients one after the other: "e" in one app, then a second app takes the focus and gets "R" alone,
+# with nothing of the first app's word or suggestions (two-clients.zks checks the keyboard's side).
+stop_last 2
+start_keyboard osk-two 15 "$(dirname "$script")/two-clients.zks"
+mkfifo "$runtime/app-one.out" "$runtime/app-two.out"
+exec 16<>"$runtime/app-one.out" 17<>"$runtime/app-two.out"
+"$app" >&16 2>"$work/app-one.err" &
+pids+=($!)
+wait_line 16 "$work/app-one.log" "focus" 15 || fail "the first of two apps did not get keyboard focus"
+wait_line 16 "$work/app-one.log" "text 0045" 15 || fail "the first of two apps did not get \"E\""
+"$app" >&17 2>"$work/app-two.err" &
+pids+=($!)
+wait_line 17 "$work/app-two.log" "focus" 15 || fail "the second of two apps did not get keyboard focus"
+wait_line 15 "$work/osk-two.log" "zerapi-osk: script finished" 30 || fail "the keyboard's script for two apps did not finish"
+wait_line 17 "$work/app-two.log" "text 0052" 10 || fail "the second of two apps did not get \"R\" alone"
+others+=", \"E\" in one app and a fresh \"R\" in the next"
+stop_last 3
 
 # phoc, phosh's compositor: the first app's script again, with a fresh keyboard.
 if command -v phoc >/dev/null; then
