@@ -56,7 +56,7 @@ fail() {
   echo "FAIL: $*"
   for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log \
     osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err osk-two.log osk-two.err app-one.log \
-    app-two.log phoc.log osk-phoc.log osk-phoc.err app-phoc.log; do
+    app-two.log xvfb.log phoc.log osk-phoc.log osk-phoc.err app-phoc.log; do
     [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
   exit 1
@@ -300,10 +300,27 @@ stop_last 3
 # phoc, phosh's compositor: the first app's script again, with a fresh keyboard.
 if command -v phoc >/dev/null; then
   stop_last 2
-  printf '[core]\nxwayland = false\n\n[output:HEADLESS-1]\nmode = 780x1688\nscale = 2\n' >"$runtime/phoc.ini"
+  printf '[core]\nxwayland = false\n\n[output:HEADLESS-1]\nmode = 780x1688\nscale = 2\n\n[output:X11-1]\nmode = 780x1688\nscale = 2\n' \
+    >"$runtime/phoc.ini"
   [ "$(id -u)" -eq 0 ] && chown "$sway_user" "$runtime/phoc.ini"
+  # phoc makes its seat only for an input device, and its headless backend has none: where Xvfb is
+  # installed, phoc runs on its X11 backend in a display of its own, whose keyboard, pointer and touch give
+  # the seat.
+  phoc_backend=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1)
+  if command -v Xvfb >/dev/null; then
+    x_display=""
+    for n in $(seq 70 99); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { x_display=$n; break; }
+    done
+    if [ -n "$x_display" ]; then
+      Xvfb ":$x_display" -screen 0 780x1688x24 -nolisten tcp -ac >"$work/xvfb.log" 2>&1 &
+      pids+=($!)
+      for _ in $(seq 200); do [ -S "/tmp/.X11-unix/X$x_display" ] && break; sleep 0.05; done
+      [ -S "/tmp/.X11-unix/X$x_display" ] && phoc_backend=(WLR_BACKENDS=x11 DISPLAY=":$x_display")
+    fi
+  fi
   "${as_sway_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman "${phoc_backend[@]}" \
     phoc -C "$runtime/phoc.ini" >"$work/phoc.log" 2>&1 &
   pids+=($!)
   phoc_socket=""
@@ -323,7 +340,7 @@ if command -v phoc >/dev/null; then
   if ! wait_line 13 "$work/osk-phoc.log" "zerapi-osk: ready" 10; then
     # Headless phoc makes its seat only for an input device, and a headless output has none.
     grep -q "lacks wl_seat" "$work/osk-phoc.err" || fail "zerapi-osk did not get ready in phoc"
-    echo "phoc offers no seat without an input device: its part is left out"
+    echo "phoc offers no seat without an input device (Xvfb is missing): its part is left out"
     export WAYLAND_DISPLAY=$sway_socket
   fi
 fi
