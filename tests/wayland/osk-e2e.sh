@@ -7,7 +7,10 @@
 # bar through a virtual pointer must add a space too. Then a fresh keyboard serves a second app whose
 # field asks for digits: it must open on the symbols page (digits.zks beside SCRIPT checks it) and type.
 # Last, with POINTER_TAP, a keyboard on real time (no script) serves a third app: a long press on ɔ with
-# the pointer, slid to ɔ̃́ in the popup, must type it. Exits 77 (skipped) where sway or grim is missing or
+# the pointer, slid to ɔ̃́ in the popup, must type it. Then clients nobody here wrote (foot, zenity, gedit),
+# two apps one after the other (the second gets a fresh word), and phoc (on its X11 backend in an Xvfb
+# display, for its seat), each part left out with a message where its program is missing. Exits 77
+# (skipped) where sway or grim is missing or
 # no unprivileged user can run sway. Every wait is bounded and reads the programs' own output.
 set -euo pipefail
 osk=$1 app=$2 script=$3 work=$4 pointer_tap=${5:-}
@@ -55,7 +58,8 @@ CONF
 fail() {
   echo "FAIL: $*"
   for log in sway.log osk.log osk.err app.log tap.log osk2.log osk2.err app2.log osk3.log osk3.err app3.log \
-    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err osk-two.log osk-two.err app-one.log \
+    osk-foot.log osk-foot.err foot.log osk-entry.log osk-entry.err zenity.err osk-gedit.log osk-gedit.err gedit.log \
+    osk-two.log osk-two.err app-one.log \
     app-two.log xvfb.log phoc.log osk-phoc.log osk-phoc.err app-phoc.log; do
     [ -s "$work/$log" ] && { echo "--- $log"; tail -n 30 "$work/$log"; }
   done
@@ -277,6 +281,25 @@ if command -v zenity >/dev/null; then
   others+=", zenity \"dɛ\" submitted with ↵"
 else
   echo "zenity is not installed: the single-line entry's part is left out (scripts/install-deps installs it)"
+fi
+
+# gedit: the first app's script in a GTK text editor. Its text is read back as gedit reports it around its
+# cursor (text-input-v3's surrounding text, which the keyboard's document takes once a second has passed
+# after the last edit). Saving the file instead was tried: in headless sway, neither Ctrl+S from a second
+# virtual keyboard (wtype) nor a click on gedit's Save button through the virtual pointer saves it.
+if command -v gedit >/dev/null; then
+  stop_last 2
+  { cat "$script"; printf 'pause 1\nexpect document "kelo \u0254\u0303\u0301 kelomi \U0001F35E"\n'; } >"$runtime/gedit.zks"
+  start_keyboard osk-gedit 18 "$runtime/gedit.zks"
+  : >"$work/gedit.txt" # an empty file of its own, so that no earlier document is restored
+  mkdir -p "$runtime/gedit-home"
+  HOME="$runtime/gedit-home" GSETTINGS_BACKEND=memory gedit --standalone "$work/gedit.txt" >"$work/gedit.log" 2>&1 &
+  pids+=($!)
+  wait_line 18 "$work/osk-gedit.log" "zerapi-osk: script finished" 60 ||
+    fail "the keyboard's script in gedit did not finish, or gedit's text was not \"kelo ɔ̃́ kelomi 🍞\""
+  others+=", gedit \"kelo ɔ̃́ kelomi 🍞\" (it asks for no automatic capitals)"
+else
+  echo "gedit is not installed: the text editor's part is left out (scripts/install-deps installs it)"
 fi
 
 # Two clients one after the other: "e" in one app, then a second app takes the focus and gets "R" alone,
