@@ -6,12 +6,12 @@
 # of the output goes to WORK_DIR/wayland-osk.png. With POINTER_TAP (zk-pointer-tap), a click on the space
 # bar through a virtual pointer must add a space too. Then a fresh keyboard serves a second app whose
 # field asks for digits: it must open on the symbols page (digits.zks beside SCRIPT checks it) and type.
-# Last, with POINTER_TAP, a keyboard on real time (no script) serves a third app: a long press on ɔ with
+# Then, with POINTER_TAP, a keyboard on real time (no script) serves a third app: a long press on ɔ with
 # the pointer, slid to ɔ̃́ in the popup, must type it. Then clients nobody here wrote (foot, zenity, gedit),
 # two apps one after the other (the second gets a fresh word), and phoc (on its X11 backend in an Xvfb
 # display, for its seat), each part left out with a message where its program is missing. Exits 77
-# (skipped) where sway or grim is missing or
-# no unprivileged user can run sway. Every wait is bounded and reads the programs' own output.
+# (skipped) where sway or grim is missing or no unprivileged user can run sway. Every wait is bounded and
+# reads the programs' own output.
 set -euo pipefail
 osk=$1 app=$2 script=$3 work=$4 pointer_tap=${5:-}
 
