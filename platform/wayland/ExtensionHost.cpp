@@ -15,6 +15,7 @@
 #include "platform/script/KeyboardInspector.h"
 #include "platform/script/Preferences.h"
 #include "platform/script/VirtualTime.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
 #include "platform/ui/Window.h"
 
@@ -28,6 +29,12 @@ ui::TraitCollection traitsFor(bool dark) {
 
 bool sameSize(ui::Size a, ui::Size b) {
     return std::abs(a.width - b.width) <= 0.5 && std::abs(a.height - b.height) <= 0.5;
+}
+
+// The keyboard judges its height and the orientation on the main screen.
+void useScreen(ui::Size size) {
+    ui::Screen::main().setBounds({0, 0, size.width, size.height});
+    ui::Screen::main().setScale(2);
 }
 
 } // namespace
@@ -49,6 +56,7 @@ std::unique_ptr<ExtensionHost> ExtensionHost::create(const ExtensionHostOptions&
     ui::SelectionFeedbackGenerator::resetCount();
     extension->document_ = std::make_shared<host::TextDocument>();
     extension->screen_ = options.screen;
+    useScreen(options.screen);
     extension->dark_ = options.dark;
     return extension;
 }
@@ -95,6 +103,7 @@ void ExtensionHost::setScreenSize(ui::Size size) {
         return;
     touchCancel();
     screen_ = size;
+    useScreen(size);
     if (host_)
         host_->transition(screen_);
 }

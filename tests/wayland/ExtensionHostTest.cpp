@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "platform/host/InputViewController.h"
@@ -21,7 +22,10 @@ namespace {
 // client's field comes. The client reports its text and describes its field (no automatic capitals).
 class ExtensionHostTest : public ::testing::Test, public ClientMirror::Delegate {
 protected:
-    void SetUp() override {
+    void SetUp() override { start({390, 844}); }
+    void start(ui::Size screen) {
+        host_.reset();
+        mirror_.reset();
         folder_ = std::filesystem::temp_directory_path() / ("zk-osk-host-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "defaults");
@@ -31,8 +35,10 @@ protected:
         options.bundleFolder = std::filesystem::path(ZK_BIN_DIR) / "ZerapiKeyboardKeyboard.bundle";
         options.lexicon = folder_ / "lexicon.json";
         options.defaultsDirectory = folder_ / "defaults";
-        options.screen = {390, 844};
+        options.screen = screen;
         options.virtualTime = true;
+        // zerapi-osk's own defaults for the phones it serves.
+        options.preferenceDefaults = {{"keys", "fit"}};
         std::string error;
         host_ = ExtensionHost::create(options, error);
         ASSERT_TRUE(host_) << error;
@@ -118,6 +124,50 @@ TEST_F(ExtensionHostTest, TouchesGoToTheShownKeyboardOnlyAndEndWithIt) {
     EXPECT_EQ(host_->document().text(), "");
     host_->touchDown({100, 800});
     EXPECT_FALSE(host_->isTouching());
+}
+
+// A landscape phone (844 x 390 points) with the fitted keys, as zerapi-osk starts on it and after a
+// rotation: every row is on the screen whole, and a touch at the centre of each letter key's frame types it.
+TEST_F(ExtensionHostTest, EveryRowIsOnTheLandscapeScreenAndEachLetterTypesWhereItIsDrawn) {
+    for (bool rotated : {false, true}) {
+        SCOPED_TRACE(rotated ? "rotated from portrait" : "started in landscape");
+        start(rotated ? ui::Size{390, 844} : ui::Size{844, 390});
+        activate(1);
+        if (rotated)
+            host_->setScreenSize({844, 390});
+        host_->settle();
+        ASSERT_EQ(aspect("prefs").find("\"keys\":\"fit\"") != std::string::npos, true) << aspect("prefs");
+
+        const auto rows = nlohmann::json::parse(aspect("keys"));
+        ASSERT_GE(rows.size(), 4u) << rows.dump();
+        EXPECT_EQ(rows[0], nlohmann::json::parse(R"(["q","w","e","r","t","y","u","i","o","p"])"));
+        EXPECT_EQ(rows[1].front(), "a");
+        EXPECT_EQ(rows[1].back(), "l");
+        EXPECT_EQ(rows[2].back(), "⌫");
+
+        const ui::Rect keyboard = host_->keyboardFrame();
+        EXPECT_EQ(keyboard.width(), 844);
+        // Short enough to leave the app a third of the screen, as on a landscape phone.
+        EXPECT_LE(keyboard.height(), 260);
+        std::string typed;
+        for (const auto& frame : nlohmann::json::parse(aspect("frames"))) {
+            const std::string title = frame["title"];
+            const ui::Rect rect(frame["x"], frame["y"], frame["width"], frame["height"]);
+            EXPECT_TRUE(frame["whole"]) << title;
+            EXPECT_TRUE(rect.minX() >= 0 && rect.maxX() <= 844 && rect.minY() >= keyboard.minY() &&
+                        rect.maxY() <= 390)
+                << title << " at " << frame.dump();
+            if (title.size() != 1 || title[0] < 'a' || title[0] > 'z')
+                continue;
+            host_->touchDown(rect.center());
+            host_->settle();
+            host_->touchUp();
+            host_->settle();
+            typed += title;
+        }
+        EXPECT_EQ(typed.size(), 26u);
+        EXPECT_EQ(host_->document().text(), typed);
+    }
 }
 
 } // namespace
