@@ -108,7 +108,7 @@ void ShippedLexicon(benchmark::State& state) {
 BENCHMARK(ShippedLexicon)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // range(0): 0 the JSON file alone, 1 with its compiled cache beside it; range(1): plain letters find
-// toned words (the folded copies of the lexicon are made by the first search); range(2): records.
+// toned words (the word typed has no exact hit, so the folded rounds run); range(2): records.
 void GeneratedLexicon(benchmark::State& state) {
     const fs::path file =
         fs::temp_directory_path() / ("zk-bench-lexicon-" + std::to_string(::getpid()) + ".json");

@@ -80,7 +80,6 @@ const std::vector<std::string>& tonesQueries() {
 void BM_SearchTones(benchmark::State& state) {
     const Data& d = data(static_cast<std::size_t>(state.range(0)));
     const std::string& q = tonesQueries()[static_cast<std::size_t>(state.range(1))];
-    d.lexicon->search(q, 20, true); // the folded copies are made by the first search that needs them
     std::size_t hits = 0;
     for (auto _ : state) {
         auto result = d.lexicon->search(q, 20, true);
@@ -184,8 +183,8 @@ void BM_LoadCompiled(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
 }
 
-// Reading and decoding the file, then the first search that reads toned words from plain letters (it
-// makes the folded copies of the lexicon).
+// Reading and decoding the file, then the first search that reads toned words from plain letters: no
+// work is left for a first search to do.
 void BM_LoadAndFirstTonesSearch(benchmark::State& state) {
     const auto path = lexiconFile(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {

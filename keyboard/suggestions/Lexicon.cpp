@@ -264,18 +264,139 @@ std::uint8_t tagWeight(std::optional<std::string_view> t) {
     return *t == "p" ? 10 : 20;
 }
 
+// The tone and nasal marks the folds drop: combining grave, acute, tilde and macron.
+bool isToneMark(UChar32 c) {
+    return c == 0x0300 || c == 0x0301 || c == 0x0303 || c == 0x0304;
+}
+
+// What the second fold reads ɛ, ɔ and ŋ as; 0 for every other code point.
+char plainLetter(UChar32 c) {
+    return c == 0x025B ? 'e' : c == 0x0254 ? 'o' : c == 0x014B ? 'n' : '\0';
+}
+
+// d (valid UTF-8 in canonical decomposition) without the tone marks and, for degree 2, with ɛ, ɔ and ŋ
+// read as e, o and n. Answers d itself when nothing changes (text without those code points), otherwise
+// the folded text in scratch.
+std::string_view foldDecomposed(std::string_view d, int degree, std::string& scratch) {
+    std::size_t i = 0;
+    while (i < d.size() && static_cast<unsigned char>(d[i]) < 0x80) {
+        ++i;
+    }
+    if (i == d.size()) {
+        return d;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
+    const auto length = static_cast<int32_t>(d.size());
+    scratch.assign(d.substr(0, i));
+    bool changed = false;
+    for (auto at = static_cast<int32_t>(i); at < length;) {
+        if (bytes[at] < 0x80) {
+            scratch.push_back(static_cast<char>(bytes[at++]));
+            continue;
+        }
+        const int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (isToneMark(c)) {
+            changed = true;
+        } else if (const char letter = degree == 2 ? plainLetter(c) : '\0'; letter != '\0') {
+            scratch.push_back(letter);
+            changed = true;
+        } else {
+            scratch.append(d.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+        }
+    }
+    return changed ? std::string_view(scratch) : d;
+}
+
+// Where q first occurs in d, both in canonical decomposition, in UTF-16 units of d: a match may begin
+// wherever a normalisation segment of d does.
+std::optional<std::size_t> decomposedPosition(std::string_view d, std::string_view q) {
+    for (std::size_t p = d.find(q); p != std::string_view::npos; p = d.find(q, p + 1)) {
+        bool segmentStart = p == 0 || static_cast<unsigned char>(d[p]) < 0x80;
+        if (!segmentStart) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
+            auto i = static_cast<int32_t>(p);
+            UChar32 c = 0;
+            U8_NEXT(bytes, i, static_cast<int32_t>(d.size()), c);
+            segmentStart = nfd()->hasBoundaryBefore(c);
+        }
+        if (segmentStart) {
+            return utf16Units(d.substr(0, p));
+        }
+    }
+    return std::nullopt;
+}
+
+// The first two bytes of d read plain (both folds), as one key; 0 for a missing byte.
+std::uint32_t plainLeadingBytes(std::string_view d) {
+    std::uint32_t key = 0;
+    int found = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
+    const auto length = static_cast<int32_t>(d.size());
+    for (int32_t i = 0; i < length && found < 2;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (isToneMark(c)) {
+            continue;
+        }
+        if (const char letter = plainLetter(c); letter != '\0') {
+            key = key << 8 | static_cast<unsigned char>(letter);
+            ++found;
+            continue;
+        }
+        for (int32_t b = start; b < i && found < 2; ++b, ++found) {
+            key = key << 8 | bytes[b];
+        }
+    }
+    return found == 2 ? key : key << 8 * (2 - found);
+}
+
+// The mask of a side: its decomposition's bytes and those of the decomposition read plain.
+std::uint64_t sideMask(std::string_view d) {
+    thread_local std::string scratch;
+    return byteMask(d) | byteMask(foldDecomposed(d, 2, scratch));
+}
+
 } // namespace
 
 // The query as every record is compared with it: its canonical decomposition and where its characters
 // end in that decomposition.
 struct Lexicon::Query {
-    std::string_view text;
+    std::string text; // as typed, or folded for a folded round
     std::string decomposed;
     std::vector<std::uint32_t> clusterEnds;
     bool clustersAreCodePoints = true;
-    bool slow = false; // malformed UTF-8 or no normalisation data: every record is matched directly
-    std::uint64_t bytes = 0;
+    bool slow = false;       // malformed UTF-8 or no normalisation data: every record is matched directly
+    std::string plain;       // the decomposition read plain (both folds): where the prefix hits lie
+    std::uint64_t bytes = 0; // the mask every side that may match covers
+    int degree = 0;          // 0 for the exact round, else the Fold the round reads texts with
 };
+
+Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
+    Query query;
+    query.text = std::string(q);
+    query.degree = degree;
+    if (nfd() == nullptr || !isValidUtf8(q)) {
+        query.slow = true;
+        return query;
+    }
+    query.decomposed = decompose(q);
+    std::string joined;
+    for (std::string_view cluster : foundation::text::characters(q)) {
+        const std::string piece = decompose(cluster);
+        joined += piece;
+        query.clusterEnds.push_back(static_cast<std::uint32_t>(joined.size()));
+        query.clustersAreCodePoints = query.clustersAreCodePoints && codePointCount(piece) == 1;
+    }
+    query.slow = joined != query.decomposed;
+    std::string scratch;
+    query.plain = std::string(foldDecomposed(query.decomposed, 2, scratch));
+    // A folded round's query is folded already; what it may match is found from the plain text.
+    query.bytes = byteMask(degree == 0 ? std::string_view(query.decomposed) : std::string_view(query.plain));
+    return query;
+}
 
 Lexicon::Lexicon(const std::vector<LexiconEntry>& entries) {
     records_.reserve(entries.size());
@@ -288,9 +409,7 @@ Lexicon::Lexicon(const std::vector<LexiconEntry>& entries) {
 
 std::uint32_t Lexicon::leadingBytes(std::uint32_t side) const {
     const Record& r = records_[side >> 1];
-    const std::string_view d = text((side & 1) != 0 ? r.eSide.decomposed : r.zSide.decomposed);
-    const auto byte = [&d](std::size_t i) { return i < d.size() ? static_cast<unsigned char>(d[i]) : 0u; };
-    return byte(0) << 8 | byte(1);
+    return plainLeadingBytes(text((side & 1) != 0 ? r.eSide.decomposed : r.zSide.decomposed));
 }
 
 void Lexicon::index() {
@@ -325,10 +444,10 @@ void Lexicon::index() {
     slowRecords_.shrink_to_fit();
 }
 
-std::pair<std::size_t, std::size_t> Lexicon::prefixRange(std::string_view d) const {
-    const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(d[0])) << 8;
-    const std::uint32_t low = d.size() >= 2 ? first | static_cast<unsigned char>(d[1]) : first;
-    const std::uint32_t high = d.size() >= 2 ? low + 1 : first + 256;
+std::pair<std::size_t, std::size_t> Lexicon::prefixRange(std::string_view plain) const {
+    const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(plain[0])) << 8;
+    const std::uint32_t low = plain.size() >= 2 ? first | static_cast<unsigned char>(plain[1]) : first;
+    const std::uint32_t high = plain.size() >= 2 ? low + 1 : first + 256;
     auto below = [this](std::uint32_t side, std::uint32_t key) { return leadingBytes(side) < key; };
     const auto from = std::lower_bound(prefixOrder_.begin(), prefixOrder_.end(), low, below);
     const auto to = std::lower_bound(from, prefixOrder_.end(), high, below);
@@ -402,8 +521,8 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.zSide = makeSide(z, r.z);
     r.eSide = makeSide(e, r.e);
     r.slow = r.zSide.slow || r.eSide.slow;
-    masks_.push_back(r.zSide.slow ? ~std::uint64_t{0} : byteMask(text(r.zSide.decomposed)));
-    masks_.push_back(r.eSide.slow ? ~std::uint64_t{0} : byteMask(text(r.eSide.decomposed)));
+    masks_.push_back(r.zSide.slow ? ~std::uint64_t{0} : sideMask(text(r.zSide.decomposed)));
+    masks_.push_back(r.eSide.slow ? ~std::uint64_t{0} : sideMask(text(r.eSide.decomposed)));
     if (r.zSide.lower.offset == r.z.offset) {
         r.zCharacters = r.zSide.characters;
     } else {
@@ -590,22 +709,10 @@ std::optional<std::size_t> Lexicon::substringPosition(const Side& side, const Qu
     if (q.empty()) {
         return std::nullopt;
     }
+    if (side.segments == none) {
+        return decomposedPosition(d, q);
+    }
     for (std::size_t p = d.find(q); p != std::string_view::npos; p = d.find(q, p + 1)) {
-        if (side.segments == none) {
-            const auto lead = static_cast<unsigned char>(d[p]);
-            bool segmentStart = p == 0 || lead < 0x80;
-            if (!segmentStart) {
-                const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
-                auto i = static_cast<int32_t>(p);
-                UChar32 c = 0;
-                U8_NEXT(bytes, i, static_cast<int32_t>(d.size()), c);
-                segmentStart = nfd()->hasBoundaryBefore(c);
-            }
-            if (segmentStart) {
-                return utf16Units(d.substr(0, p));
-            }
-            continue;
-        }
         const std::uint32_t count = tables_[side.segments];
         const std::uint32_t* pairs = &tables_[side.segments + 1];
         // Segment starts are increasing; find p among them.
@@ -641,7 +748,7 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
                                        bool plainLettersFindTones) const {
     std::vector<MatchItem> result;
     std::unordered_set<std::string> seen;
-    collect(q, max, *this, 0, seen, result);
+    collect(makeQuery(q, 0), max, 0, seen, result);
     if (!plainLettersFindTones || result.size() >= max) {
         return result;
     }
@@ -650,7 +757,7 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
         offset += foldedRoundScore;
         const std::string folded = fold(q, how);
         if (!folded.empty()) { // a query of marks alone has nothing left to find
-            this->folded(how).collect(folded, max, *this, offset, seen, result);
+            collect(makeQuery(folded, static_cast<int>(how)), max, offset, seen, result);
         }
         if (result.size() >= max) {
             break;
@@ -659,26 +766,88 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
     return result;
 }
 
-void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner, std::int64_t scoreOffset,
+namespace {
+
+// A side's text as a folded round reads it, with what matching needs of it: scratch space kept per
+// thread between the sides a round reads.
+struct FoldedSide {
+    std::string scratch;
+    LatinScan scan;
+    std::vector<std::uint32_t> clusterEnds;
+};
+
+FoldedSide& foldedScratch() {
+    thread_local FoldedSide instance;
+    return instance;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> Lexicon::prefixLength(const Record& r, bool english, const Query& query) const {
+    const Side& side = english ? r.eSide : r.zSide;
+    if (query.degree == 0) {
+        return prefixMatches(side, query) ? std::optional<std::uint32_t>(side.characters) : std::nullopt;
+    }
+    namespace ftext = foundation::text;
+    if (side.slow || query.slow) {
+        const std::string folded = fold(text(english ? r.e : r.z), static_cast<Fold>(query.degree));
+        if (!ftext::hasPrefix(folded, query.text)) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(ftext::characterCount(folded));
+    }
+    FoldedSide& f = foldedScratch();
+    const std::string_view d = text(side.decomposed);
+    const std::string_view folded = foldDecomposed(d, query.degree, f.scratch);
+    const std::string_view q = query.decomposed;
+    if (folded.size() < q.size() || std::memcmp(folded.data(), q.data(), q.size()) != 0) {
+        return std::nullopt;
+    }
+    if (folded.data() == d.data() && side.decomposed.offset == side.lower.offset) {
+        // Nothing to fold: the side's own tables hold.
+        return prefixMatches(side, query) ? std::optional<std::uint32_t>(side.characters) : std::nullopt;
+    }
+    // The folded text is in canonical decomposition: its characters are found as the lexicon finds
+    // those of a decomposed text.
+    std::size_t characters = 0;
+    const std::vector<std::uint32_t>* ends = &f.clusterEnds;
+    if (nfd() != nullptr && scanLatin(folded, f.scan)) {
+        characters = f.scan.characters;
+        ends = &f.scan.clusterEnds;
+    } else {
+        f.clusterEnds.clear();
+        std::uint32_t end = 0;
+        for (std::string_view cluster : ftext::characters(folded)) {
+            end += static_cast<std::uint32_t>(cluster.size());
+            f.clusterEnds.push_back(end);
+        }
+        characters = f.clusterEnds.size();
+    }
+    if (ends->size() < query.clusterEnds.size() ||
+        !std::equal(query.clusterEnds.begin(), query.clusterEnds.end(), ends->begin())) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(characters);
+}
+
+std::optional<std::size_t> Lexicon::substringAt(const Record& r, bool english, const Query& query) const {
+    const Side& side = english ? r.eSide : r.zSide;
+    if (query.degree == 0) {
+        return substringPosition(side, query);
+    }
+    if (side.slow || query.slow) {
+        return foundation::text::utf16PositionOf(
+            fold(text(english ? r.e : r.z), static_cast<Fold>(query.degree)), query.text);
+    }
+    const std::string_view folded =
+        foldDecomposed(text(side.decomposed), query.degree, foldedScratch().scratch);
+    return query.decomposed.empty() ? std::nullopt : decomposedPosition(folded, query.decomposed);
+}
+
+void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOffset,
                       std::unordered_set<std::string>& seen, std::vector<MatchItem>& result) const {
     if (result.size() >= max) {
         return;
-    }
-    Query query;
-    query.text = q;
-    if (nfd() == nullptr || !isValidUtf8(q)) {
-        query.slow = true;
-    } else {
-        query.decomposed = decompose(q);
-        std::string joined;
-        for (std::string_view cluster : foundation::text::characters(q)) {
-            const std::string piece = decompose(cluster);
-            joined += piece;
-            query.clusterEnds.push_back(static_cast<std::uint32_t>(joined.size()));
-            query.clustersAreCodePoints = query.clustersAreCodePoints && codePointCount(piece) == 1;
-        }
-        query.slow = joined != query.decomposed;
-        query.bytes = byteMask(query.decomposed);
     }
     // Matching compares bytes of the decompositions, so a side lacking a byte of the query's
     // decomposition matches neither way. Texts matched directly compare otherwise: no shortcut there.
@@ -743,56 +912,62 @@ void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner,
                 return;
             }
             const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
-            if (prefixes && zerapiMay && prefixMatches(r.zSide, query)) {
-                const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
-                offer({r.tagWeight + length, r.zCharacters, index, true});
-                return;
+            if (prefixes && zerapiMay) {
+                if (const auto characters = prefixLength(r, false, query)) {
+                    const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
+                    offer({r.tagWeight + length, r.zCharacters, index, true});
+                    return;
+                }
             }
-            if (prefixes && englishMay && prefixMatches(r.eSide, query)) {
-                const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
-                offer({r.tagWeight + 1 + length, r.zCharacters, index, false});
-                return;
+            if (prefixes && englishMay) {
+                if (const auto characters = prefixLength(r, true, query)) {
+                    const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
+                    offer({r.tagWeight + 1 + length, r.zCharacters, index, false});
+                    return;
+                }
             }
             if (!substringCanEnter(zerapiSubstringBase)) {
                 return;
             }
             if (zerapiMay) {
-                if (auto position = substringPosition(r.zSide, query)) {
+                if (auto position = substringAt(r, false, query)) {
                     offer({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty,
                            r.zCharacters, index, true});
                     return;
                 }
             }
             if (englishMay) {
-                if (auto position = substringPosition(r.eSide, query)) {
+                if (auto position = substringAt(r, true, query)) {
                     offer({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty,
                            r.zCharacters, index, false});
                 }
             }
         };
 
-        if (query.slow || query.decomposed.empty()) {
+        if (query.slow || query.plain.empty()) {
             for (std::size_t i = 0; i < records_.size(); ++i) {
                 examine(i, true);
             }
         } else {
-            // The prefix hits first, from the stretch of sides that begin with the query's first
-            // bytes (and the few records matched directly); a record both of whose sides begin so is
-            // decided by its Zerapi side.
-            const auto [from, to] = prefixRange(query.decomposed);
+            // The prefix hits first, from the stretch of sides that begin, read plain, with the plain
+            // query's first bytes (and the few records matched directly); a record both of whose sides
+            // begin so is decided by its Zerapi side.
+            const auto [from, to] = prefixRange(query.plain);
             for (std::size_t k = from; k < to; ++k) {
                 const std::uint32_t side = prefixOrder_[k];
                 const std::size_t i = side >> 1;
                 const Record& r = records_[i];
                 if ((side & 1) == 0) {
-                    if (prefixMatches(r.zSide, query)) {
-                        const std::int64_t length = std::min<std::int64_t>(r.zSide.characters, lengthCap);
+                    if (const auto characters = prefixLength(r, false, query)) {
+                        const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
                         offer({r.tagWeight + length, r.zCharacters, static_cast<std::uint32_t>(i), true});
                     }
-                } else if (!(mayMatch(2 * i) && prefixMatches(r.zSide, query)) &&
-                           prefixMatches(r.eSide, query)) {
-                    const std::int64_t length = std::min<std::int64_t>(r.eSide.characters, lengthCap);
-                    offer({r.tagWeight + 1 + length, r.zCharacters, static_cast<std::uint32_t>(i), false});
+                } else if (!(mayMatch(2 * i) && prefixLength(r, false, query))) {
+                    if (const auto characters = prefixLength(r, true, query)) {
+                        const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
+                        offer(
+                            {r.tagWeight + 1 + length, r.zCharacters, static_cast<std::uint32_t>(i), false});
+                    }
                 }
             }
             std::vector<std::uint32_t> prefixHits;
@@ -829,10 +1004,9 @@ void Lexicon::collect(std::string_view q, std::size_t max, const Lexicon& owner,
             if (listed.size() >= max) {
                 break;
             }
-            const Record& r = owner.records_[hit.index];
-            if (keys.insert(pairKey(owner.text(r.zSide.lower), owner.text(r.eSide.lower))).second) {
-                listed.push_back(
-                    MatchItem{owner.entry(hit.index), hit.mainIsZerapi, scoreOffset + hit.score});
+            const Record& r = records_[hit.index];
+            if (keys.insert(pairKey(text(r.zSide.lower), text(r.eSide.lower))).second) {
+                listed.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, scoreOffset + hit.score});
             }
         }
         if (listed.size() >= max || !dropped) {
@@ -848,44 +1022,8 @@ std::string Lexicon::fold(std::string_view s, Fold how) {
         return std::string(s);
     }
     const std::string decomposed = decompose(foundation::text::lowercased(s));
-    std::string out;
-    out.reserve(decomposed.size());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(decomposed.data());
-    const auto length = static_cast<int32_t>(decomposed.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c == 0x0300 || c == 0x0301 || c == 0x0303 || c == 0x0304) {
-            continue; // grave, acute, tilde, macron
-        }
-        if (how == Fold::marksAndLetters && (c == 0x025B || c == 0x0254 || c == 0x014B)) {
-            out.push_back(c == 0x025B ? 'e' : c == 0x0254 ? 'o' : 'n');
-            continue;
-        }
-        out.append(decomposed, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-    }
-    return out;
-}
-
-const Lexicon& Lexicon::folded(Fold how) const {
-    std::call_once(foldedOnce_, [this] {
-        for (const Fold f : {Fold::marks, Fold::marksAndLetters}) {
-            auto copy = std::make_unique<Lexicon>();
-            copy->records_.reserve(records_.size());
-            copy->masks_.reserve(masks_.size());
-            copy->arena_.reserve(arena_.size());
-            for (std::size_t i = 0; i < records_.size(); ++i) {
-                copy->add(fold(z(i), f), fold(e(i), f), t(i));
-                // Equal scores are still ordered by the length of z as stored.
-                copy->records_.back().zCharacters = records_[i].zCharacters;
-            }
-            copy->tables_.shrink_to_fit();
-            copy->index();
-            folded_[static_cast<int>(f) - 1] = std::move(copy);
-        }
-    });
-    return *folded_[static_cast<int>(how) - 1];
+    std::string scratch;
+    return std::string(foldDecomposed(decomposed, static_cast<int>(how), scratch));
 }
 
 Lexicon::Builder::Builder()

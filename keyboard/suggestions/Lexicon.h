@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +27,8 @@ namespace suggestions {
 // With plainLettersFindTones, the places those exact hits leave free up to max are filled in two more
 // rounds, each ranked the same way over folded texts (see fold()): first with tone and nasal marks
 // ignored on both sides, then with ɛ, ɔ and ŋ also read as e, o and n. A pair already listed is not
-// listed again. The folded forms are built on the first search that needs them.
+// listed again. No folded copy is kept: a round folds the texts it reads as it reads them, and the one
+// index and byte mask per text are made so that they serve the exact and the folded rounds alike.
 class Lexicon {
 public:
     class Builder;
@@ -99,6 +99,9 @@ private:
     };
 
     struct Query;
+    // The query as a round compares every record with it: degree 0 is the exact round, otherwise the
+    // Fold the round reads texts with.
+    static Query makeQuery(std::string_view q, int degree);
 
     std::string_view text(Text t) const { return std::string_view(arena_).substr(t.offset, t.length); }
     Text store(std::string_view s);
@@ -107,18 +110,21 @@ private:
     std::uint32_t storeTable(const std::vector<std::uint32_t>& values);
     // Sorts the sides into prefixOrder_ once every record is added.
     void index();
-    // The part of prefixOrder_ whose texts begin with the first two bytes of d (the first one if that
-    // is all there is).
-    std::pair<std::size_t, std::size_t> prefixRange(std::string_view d) const;
+    // The part of prefixOrder_ whose texts, read plain (both folds), begin with the first two bytes of
+    // plain (the first one if that is all there is).
+    std::pair<std::size_t, std::size_t> prefixRange(std::string_view plain) const;
     std::uint32_t leadingBytes(std::uint32_t side) const;
 
-    // Appends the hits for q to result, best first, until it holds max; a pair whose key is in seen is
-    // skipped. Entries, keys and the length tie-break come from owner, whose records this lexicon
-    // holds in the same order (folded or as they are).
-    void collect(std::string_view q, std::size_t max, const Lexicon& owner, std::int64_t scoreOffset,
+    // Appends the hits for query to result, best first, until it holds max; a pair whose key is in seen
+    // is skipped.
+    void collect(const Query& query, std::size_t max, std::int64_t scoreOffset,
                  std::unordered_set<std::string>& seen, std::vector<MatchItem>& result) const;
-    const Lexicon& folded(Fold how) const;
 
+    // Whether side (english: the record's English side) begins with the query as the query's round
+    // reads both, and then how many characters the side has as read.
+    std::optional<std::uint32_t> prefixLength(const Record& r, bool english, const Query& query) const;
+    // Where the query first occurs in the side as the query's round reads both, in UTF-16 units.
+    std::optional<std::size_t> substringAt(const Record& r, bool english, const Query& query) const;
     bool prefixMatches(const Side& side, const Query& query) const;
     std::optional<std::size_t> substringPosition(const Side& side, const Query& query) const;
 
@@ -126,17 +132,15 @@ private:
     std::vector<std::uint32_t> tables_;
     std::vector<Record> records_;
     // Which bytes and pairs of bytes occur in the decomposition of each record's Zerapi and English side,
-    // in that order (all, for a side matched directly): a text lacking one of the query's cannot begin
-    // with it or contain it. Kept apart from the records so that a scan reads little.
+    // in that order, or in it read plain (without the marks, ɛ ɔ ŋ as e o n; all bits for a side matched
+    // directly): a text lacking one of the query's, or one of the plain query's, cannot begin with it or
+    // contain it in any round. Kept apart from the records so that a scan reads little.
     std::vector<std::uint64_t> masks_;
     // The sides (record << 1, plus 1 for English) of the records with no side matched directly, ordered
-    // by the first two bytes of their decomposition: the prefix hits of a query lie in one stretch.
+    // by the first two bytes of their decomposition read plain: the prefix hits of a query in every round
+    // lie in the one stretch of the plain query's first bytes.
     std::vector<std::uint32_t> prefixOrder_;
     std::vector<std::uint32_t> slowRecords_;
-
-    // The folded copies (marks, then marks and letters), made once when a search first needs them.
-    mutable std::once_flag foldedOnce_;
-    mutable std::unique_ptr<const Lexicon> folded_[2];
 };
 
 // Collects records one by one (as a decoder reads them) and hands out the finished, immutable lexicon.

@@ -9,7 +9,7 @@ namespace suggestions {
 namespace {
 
 constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
-constexpr std::uint32_t version = 1;
+constexpr std::uint32_t version = 2; // 2: masks and prefix order read the texts plain as well
 
 // A fast 64-bit hash of bytes, eight at a time: not for secrets, only to notice a changed or damaged file.
 class Hash {

@@ -320,7 +320,7 @@ TEST(LexiconPlainLetters, AgreesWithTheLiteralRoundsOnGeneratedLexicons) {
 namespace suggestions {
 namespace {
 
-TEST(LexiconPlainLetters, SearchesStartedTogetherShareOneSetOfFoldedCopies) {
+TEST(LexiconPlainLetters, SearchesStartedTogetherEachGiveTheLiteralRoundsResult) {
     const Entries lexicon = testing::generateLexicon({.records = 400, .seed = 11});
     const auto shared = std::make_shared<const Lexicon>(lexicon);
     const std::vector<std::string> queries = {"oba", "kuma", "e", "nuru"};
