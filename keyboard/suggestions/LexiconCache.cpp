@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -256,6 +257,11 @@ bool writeLexiconCache(const Lexicon& lexicon, const std::filesystem::path& json
     if (descriptor < 0) {
         *error = "cannot write " + target.string() + ": " + std::strerror(errno);
         return false;
+    }
+    // As readable as the file it is made from (the temporary file starts private to its owner).
+    struct stat source {};
+    if (::stat(json.c_str(), &source) == 0) {
+        ::fchmod(descriptor, source.st_mode & 0666);
     }
     std::FILE* file = ::fdopen(descriptor, "wb");
     bool written = file != nullptr && LexiconCacheAccess::write(lexicon, file, sourceSize, sourceHash);

@@ -284,6 +284,8 @@ TEST_F(LexiconTool, CompileWritesACacheTheKeyboardReadsWhileTheFileIsUnchanged) 
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     EXPECT_EQ(compiled.out, file + ".cache: written, 300 records\n");
     EXPECT_EQ(run({"check", file}).out, file + ": loads, 300 records\n" + file + ".cache: up to date\n");
+    EXPECT_EQ(fs::status(file + ".cache").permissions(), fs::status(file).permissions())
+        << "whoever may read the list may read its cache";
 
     const auto cached = suggestions::readLexiconCache(file);
     ASSERT_EQ(cached.state, suggestions::CacheReading::State::upToDate) << cached.reason;
@@ -351,3 +353,20 @@ TEST_F(LexiconTool, AStaleOrDamagedCacheIsIgnoredAndCheckSaysSo) {
 
 } // namespace
 } // namespace lexicontool
+
+#ifdef ZK_KEYBOARD_BUNDLE
+namespace {
+
+// The keyboard's bundle is built with the word list's cache beside it, up to date and holding the list.
+TEST(KeyboardBundle, CarriesTheWordListWithItsCompiledCache) {
+    const std::filesystem::path json =
+        std::filesystem::path(ZK_KEYBOARD_BUNDLE) / "resources" / "suggestions.json";
+    const auto cached = suggestions::readLexiconCache(json);
+    ASSERT_EQ(cached.state, suggestions::CacheReading::State::upToDate) << cached.reason;
+    const auto bytes = foundation::readWholeFile(json);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(cached.lexicon->entries(), suggestions::decodeLexicon(*bytes)->entries());
+}
+
+} // namespace
+#endif
