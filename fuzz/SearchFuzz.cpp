@@ -1,6 +1,7 @@
-// The precomputed search against the literal ranking for any lexicon and query. The input's first line
-// is the query (trimmed and lowercased as the keyboard does); each further line is a record "z<TAB>e"
-// or "z<TAB>e<TAB>t"; any bytes are allowed in the texts, malformed UTF-8 included.
+// The precomputed search against the literal ranking for any lexicon and query, with plain letters
+// finding toned words and without. The input's first line is the query (trimmed and lowercased as the
+// keyboard does); each further line is a record "z<TAB>e" or "z<TAB>e<TAB>t"; any bytes are allowed in
+// the texts, malformed UTF-8 included.
 
 #include <string>
 #include <string_view>
@@ -44,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const suggestions::Lexicon lexicon(entries);
     ZK_FUZZ_REQUIRE(lexicon.entries() == entries, "the lexicon keeps its records as given");
-    for (std::size_t max : {std::size_t{20}, std::size_t{3}})
-        ZK_FUZZ_REQUIRE(lexicon.search(q, max) == suggestions::reference::search(entries, q, max),
-                        "the search ranks as the literal algorithm");
+    for (const bool plainLettersFindTones : {false, true})
+        for (const std::size_t max : {std::size_t{20}, std::size_t{3}})
+            ZK_FUZZ_REQUIRE(lexicon.search(q, max, plainLettersFindTones) ==
+                                suggestions::reference::search(entries, q, max, plainLettersFindTones),
+                            plainLettersFindTones ? "the search ranks as the literal rounds"
+                                                  : "the search ranks as the literal algorithm");
     return 0;
 }
