@@ -6,36 +6,25 @@
 #include <type_traits>
 #include <unistd.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace suggestions {
 namespace {
 
 constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
-constexpr std::uint32_t version = 2; // 2: masks and prefix order read the texts plain as well
+constexpr std::uint32_t version = 3; // 2: masks and prefix order read plain texts too; 3: XXH3
 
-// A fast 64-bit hash of bytes, eight at a time: not for secrets, only to notice a changed or damaged file.
+// A 64-bit hash of bytes given in pieces (XXH3, compiled in from the header): not for secrets, only to
+// notice a changed or damaged file. The value does not depend on where the pieces end.
 class Hash {
 public:
-    void add(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (; size >= 8; bytes += 8, size -= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes, 8);
-            mix(word);
-        }
-        if (size > 0) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes, size);
-            mix(word ^ (std::uint64_t{size} << 56));
-        }
-    }
-    std::uint64_t value() const { return state_ ^ (state_ >> 29); }
+    Hash() { XXH3_64bits_reset(&state_); }
+    void add(const void* data, std::size_t size) { XXH3_64bits_update(&state_, data, size); }
+    std::uint64_t value() const { return XXH3_64bits_digest(&state_); }
 
 private:
-    void mix(std::uint64_t word) {
-        state_ = (state_ ^ (word * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
-        state_ ^= state_ >> 31;
-    }
-    std::uint64_t state_ = 0x243F6A8885A308D3ULL;
+    XXH3_state_t state_{};
 };
 
 struct Header {
@@ -58,7 +47,6 @@ bool hashFile(const std::filesystem::path& path, std::uint64_t* size, std::uint6
     *size = 0;
     std::vector<char> buffer(1 << 20);
     std::size_t n = 0;
-    // Whole eight-byte words per piece, so the hash does not depend on where the pieces end.
     while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         h.add(buffer.data(), n);
         *size += n;
