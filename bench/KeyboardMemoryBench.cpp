@@ -138,8 +138,7 @@ void GeneratedLexicon(benchmark::State& state) {
 }
 BENCHMARK(GeneratedLexicon)
     ->ArgsProduct({{0, 1}, {0, 1}, {100000}})
-    ->Args({0, 0, 1000000})
-    ->Args({1, 0, 1000000})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1000000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,18 @@
-// Lexicon search and loading at 10 000 and 100 000 generated Zerapi-like records.
+// Lexicon search and loading at 10 000, 100 000 and 1 000 000 generated Zerapi-like records.
 //
 // Targets at 100 000 records: every query's median at most 5 ms and at least 10 times faster than the
 // literal algorithm (the Reference benchmarks, run in the same process on the same data); decoding the
 // file at most 60 ms; the resident memory the loaded lexicon adds at most 20 MB (LexiconMemory's
 // added_MiB counter). With plain letters finding toned words (SearchTones against ReferenceTones):
-// every one- to four-letter query at most 1 ms and at least 100 times faster. Run with
+// every one- to four-letter query at most 1 ms (SearchTonesSweep's worst) and at least 100 times
+// faster; loading from the compiled cache (LoadCompiled) at most 20 ms. Run with
 //   build/bin/bench_suggestions --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -87,6 +91,59 @@ void BM_SearchTones(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     state.SetLabel("q=\"" + q + "\" hits=" + std::to_string(hits));
+}
+
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Every kind of one- to four-letter query at once: the first one to four characters of 400 records'
+// Zerapi or English side, as stored, without their marks and in plain letters, each searched 9 times
+// with plain letters finding toned words. Reports the slowest query's median (wall and processor time
+// of this thread) and the median of all queries' medians.
+void BM_SearchTonesSweep(benchmark::State& state) {
+    const Data& d = data(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::string> sweep;
+    suggestions::testing::Random random(2026);
+    while (sweep.size() < 1200) {
+        const LexiconEntry& record = random.pick(d.entries);
+        const auto side = foundation::text::lowercased(random.chance(70) ? record.z : record.e);
+        const auto characters = foundation::text::characters(side);
+        std::string q;
+        for (std::size_t i = 0; i < characters.size() && i < 1 + sweep.size() % 4; ++i) {
+            q += characters[i];
+        }
+        sweep.push_back(q);
+        sweep.push_back(suggestions::reference::fold(q, false));
+        sweep.push_back(suggestions::reference::fold(q, true));
+    }
+    std::vector<double> wall(sweep.size()), cpu(sweep.size());
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < sweep.size(); ++k) {
+            std::vector<double> w, c;
+            for (int run = 0; run < 9; ++run) {
+                const auto start = std::chrono::steady_clock::now();
+                const double startCpu = threadSeconds();
+                auto result = d.lexicon->search(sweep[k], 20, true);
+                benchmark::DoNotOptimize(result);
+                c.push_back(threadSeconds() - startCpu);
+                w.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::nth_element(w.begin(), w.begin() + 4, w.end());
+            std::nth_element(c.begin(), c.begin() + 4, c.end());
+            wall[k] = w[4];
+            cpu[k] = c[4];
+        }
+    }
+    const auto worst = std::max_element(cpu.begin(), cpu.end()) - cpu.begin();
+    state.counters["queries"] = static_cast<double>(sweep.size());
+    state.counters["worst_cpu_ms"] = cpu[static_cast<std::size_t>(worst)] * 1e3;
+    state.counters["worst_wall_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
+    std::nth_element(cpu.begin(), cpu.begin() + static_cast<std::ptrdiff_t>(cpu.size() / 2), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2] * 1e3;
+    state.SetLabel("slowest q=\"" + sweep[static_cast<std::size_t>(worst)] + "\"");
 }
 
 void BM_ReferenceTones(benchmark::State& state) {
@@ -243,8 +300,9 @@ BENCHMARK(BM_LoadAndFirstTonesSearch)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SearchTones)
     ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTonesSweep)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceTones)
-    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
