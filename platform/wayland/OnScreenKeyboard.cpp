@@ -25,7 +25,7 @@
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/ExtensionHost.h"
 #include "platform/wayland/InputMethod.h"
-#include "platform/wayland/KeyboardPresence.h"
+#include "platform/wayland/KeyboardActivation.h"
 #include "platform/wayland/KeyboardSurface.h"
 #include "platform/wayland/LoopWake.h"
 #include "platform/wayland/OskService.h"
@@ -44,7 +44,10 @@ constexpr double kHideSlideStart = 44, kHideSlideDistance = 80;
 // Ties the parts together: the input method's states go to the mirror and show or hide the keyboard,
 // the mirror's edits go out through the input method and the virtual keyboard, touches on the surface go
 // to the keyboard's window, and the keyboard's views are drawn into the surface.
-struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, KeyboardSurface::Delegate {
+struct OnScreenKeyboard::Impl final : ClientMirror::Delegate,
+                                      TouchTarget,
+                                      KeyboardSurface::Delegate,
+                                      KeyboardActivation::Delegate {
     OnScreenKeyboardOptions options;
     std::ostream* status = nullptr;
 
@@ -58,9 +61,8 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     std::unique_ptr<TouchInput> touches;
     LoopWake wake;
     std::unique_ptr<OskService> service;
-    KeyboardPresence presence;
+    std::unique_ptr<KeyboardActivation> activation;
 
-    std::uint32_t shownActivation = 0;     // the activation the keyboard appeared for
     std::optional<ui::Point> touchStart;   // surface points
     bool redrawNeeded = true;              // the whole surface, else only what the views changed
     ui::DamageTracker damageTracker;       // what the views changed since the last frame
@@ -83,6 +85,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
     ~Impl() override {
         foundation::MainQueue::shared().wakeWith(nullptr);
         service.reset();
+        activation.reset();
         if (host && host->isKeyboardShown())
             host->disappear();
         touches.reset();
@@ -130,7 +133,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
 
     // TouchTarget: surface points are the keyboard's frame on the screen.
     bool acceptsTouches() const override {
-        return host && host->isKeyboardShown() && presence.servesField() &&
+        return host && host->isKeyboardShown() && activation->presence().servesField() &&
                !(scriptStarted && !scriptFinished);
     }
     ui::Point onScreen(ui::Point p) const { return {p.x, p.y + host->keyboardFrame().minY()}; }
@@ -143,8 +146,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
             p.y - touchStart->y >= 2 * std::abs(p.x - touchStart->x)) {
             touchStart.reset();
             host->touchCancel();
-            if (presence.userHides(inputMethod->current()) == KeyboardPresence::Change::Hide)
-                hideAll();
+            activation->userHides(inputMethod->current());
             return;
         }
         host->touchMove(onScreen(p));
@@ -179,68 +181,18 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
         }
     }
 
-    // The client's state at `done`.
-    void handleDone(const ClientTextState& state) {
-        if (!host)
-            return;
-        if (!state.active)
-            mirror->end(); // nothing more goes out to a field that has gone
-        auto change = presence.clientDone(state, std::chrono::steady_clock::now());
-        if (change == KeyboardPresence::Change::Renew && host->isKeyboardShown())
-            hideKeyboard(); // another field took over: a new appearance, on the same surface
-        if (change == KeyboardPresence::Change::Show || change == KeyboardPresence::Change::Renew) {
-            if (state.activation != shownActivation || change == KeyboardPresence::Change::Renew)
-                mirror->begin(state);
-            else
-                mirror->clientDone(state);
-            shownActivation = state.activation;
-            appearKeyboard();
-        } else if (state.active) {
-            mirror->clientDone(state);
-        }
-    }
-
-    // SetVisible on the session bus.
-    void setVisible(bool visible) {
-        if (!visible) {
-            if (presence.userHides(inputMethod->current()) == KeyboardPresence::Change::Hide)
-                hideAll();
-            return;
-        }
-        if (presence.show() != KeyboardPresence::Change::Show)
-            return;
-        const auto& state = inputMethod->current();
-        if (state.activation != shownActivation)
-            mirror->begin(state);
-        shownActivation = state.activation;
-        appearKeyboard();
-    }
-
-    // A new appearance: a fresh controller for the field (nothing of the last one's word, bar or popup),
-    // drawn whole.
-    void appearKeyboard() {
+    // KeyboardActivation::Delegate.
+    void keyboardAppeared() override {
         virtualKeyboard->useStandardKeymap();
-        host->appear();
-        redrawNeeded = true;
+        redrawNeeded = true; // a fresh controller's views, drawn whole
         showSurface();
         say("shown");
     }
-
-    void hideAll() {
-        if (host->isKeyboardShown())
-            hideKeyboard();
-        hideSurface();
-    }
-
-    // The keyboard's disappearance; its surface stays for a field that takes over at once.
-    void hideKeyboard() {
-        mirror->end();
-        if (host->isTouching())
-            host->touchCancel();
+    void keyboardDisappeared() override {
         touches->reset();
-        host->disappear();
         say("hidden");
     }
+    void surfaceNotNeeded() override { hideSurface(); }
 
     void showSurface() {
         if (surface->isShown())
@@ -393,7 +345,7 @@ struct OnScreenKeyboard::Impl final : ClientMirror::Delegate, TouchTarget, Keybo
                 timeout = static_cast<int>(std::ceil(std::max(0.0, *deadline - queue.now()) * 1000));
         if (auto deadline = mirror->nextDeadline())
             within(*deadline);
-        if (auto deadline = presence.nextDeadline())
+        if (auto deadline = activation->presence().nextDeadline())
             within(*deadline);
         return timeout;
     }
@@ -442,6 +394,7 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
             return nullptr;
         }
     impl->mirror = std::make_unique<ClientMirror>(impl->host->document(), *impl);
+    impl->activation = std::make_unique<KeyboardActivation>(*impl->host, *impl->mirror, *impl);
     if (options.script)
         impl->runner = std::make_unique<script::ScriptRunner>(*impl->host, status, std::cerr);
 
@@ -454,9 +407,11 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
     // The seat gets its keyboard (and keymap) before any client could take focus through it.
     impl->virtualKeyboard = std::make_unique<VirtualKeyboard>(impl->connection->virtualKeyboardManager(),
                                                               impl->connection->seat());
-    impl->inputMethod =
-        std::make_unique<InputMethod>(impl->connection->inputMethodManager(), impl->connection->seat(),
-                                      [raw](const ClientTextState& state) { raw->handleDone(state); });
+    impl->inputMethod = std::make_unique<InputMethod>(
+        impl->connection->inputMethodManager(), impl->connection->seat(),
+        [raw](const ClientTextState& state) {
+            raw->activation->clientDone(state, std::chrono::steady_clock::now());
+        });
     wl_display_roundtrip(impl->connection->display());
     if (!impl->virtualKeyboard->isReady()) {
         error = "cannot make the virtual keyboard's keymap";
@@ -466,7 +421,8 @@ std::unique_ptr<OnScreenKeyboard> OnScreenKeyboard::create(const OnScreenKeyboar
         error = "another input method is running on this seat";
         return nullptr;
     }
-    impl->service = std::make_unique<OskService>([raw](bool visible) { raw->setVisible(visible); });
+    impl->service = std::make_unique<OskService>(
+        [raw](bool visible) { raw->activation->setVisible(visible, raw->inputMethod->current()); });
     if (!impl->wake.valid()) {
         error = "cannot make an event descriptor";
         return nullptr;
@@ -493,8 +449,7 @@ int OnScreenKeyboard::run() {
             s.host->settle();
         s.syncScreen();
         s.mirror->tick();
-        if (s.presence.tick(std::chrono::steady_clock::now()) == KeyboardPresence::Change::Hide)
-            s.hideAll();
+        s.activation->tick(std::chrono::steady_clock::now());
         s.stepScript();
         s.updateSurface();
 
@@ -509,7 +464,7 @@ int OnScreenKeyboard::run() {
             s.announceDrawn = false;
             s.say("drawn");
         }
-        s.service->setVisibleProperty(s.presence.isShown());
+        s.service->setVisibleProperty(s.activation->presence().isShown());
         int timeout = s.waitTimeout(scripted);
         std::vector<pollfd> fds{
             {wl_display_get_fd(display), POLLIN, 0}, {s.wake.fd(), POLLIN, 0}, {stopFd, POLLIN, 0}};

@@ -5,9 +5,10 @@
 // The compositor's input method (zwp_input_method_v2) says when a text field wants a keyboard and what
 // it holds; activate and deactivate are the keyboard's appearances. ExtensionHost hosts the keyboard (a
 // fresh controller for every appearance, with the lifecycle calls in order) over a document that
-// ClientMirror keeps as the client's field. The parts:
-// Connection (the compositor's globals), InputMethod and VirtualKeyboard (text and keys to the client),
-// ClientMirror, KeyboardSurface (the layer surface it is drawn into), TouchInput (pointer and touch on it).
+// ClientMirror keeps as the client's field; KeyboardActivation decides when it appears and goes. The
+// parts: Connection (the compositor's globals), InputMethod and VirtualKeyboard (text and keys to the
+// client), ClientMirror, KeyboardActivation, KeyboardSurface (the layer surface it is drawn into),
+// TouchInput (pointer and touch on it).
 //
 // A script (the commands of script::ScriptRunner, as in the simulator) may drive the keyboard instead of a
 // finger: it starts at the first activation and runs on virtual time, one line per turn of the event loop.
