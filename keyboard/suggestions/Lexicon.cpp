@@ -412,36 +412,48 @@ std::uint32_t Lexicon::leadingBytes(std::uint32_t side) const {
     return plainLeadingBytes(text((side & 1) != 0 ? r.eSide.decomposed : r.zSide.decomposed));
 }
 
+std::int64_t Lexicon::prefixScore(std::uint32_t side) const {
+    const Record& r = records_[side >> 1];
+    const bool english = (side & 1) != 0;
+    const std::int64_t length = std::min<std::int64_t>((english ? r.eSide : r.zSide).characters, lengthCap);
+    return r.tagWeight + (english ? 1 : 0) + length;
+}
+
 void Lexicon::index() {
-    // A counting sort on the first two bytes.
-    std::vector<std::uint32_t> starts(65537, 0);
-    std::vector<std::uint32_t> keys;
-    keys.reserve(2 * records_.size());
+    // Two stable counting sorts: on the score a prefix hit of the side would have, then on the first two
+    // plain bytes.
     slowRecords_.clear();
+    std::vector<std::uint32_t> sides;
+    sides.reserve(2 * records_.size());
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         if (records_[i].slow) {
             slowRecords_.push_back(i);
             continue;
         }
-        for (const std::uint32_t side : {i << 1, i << 1 | 1}) {
-            keys.push_back(leadingBytes(side));
-            ++starts[keys.back() + 1];
-        }
-    }
-    for (std::size_t k = 1; k < starts.size(); ++k) {
-        starts[k] += starts[k - 1];
-    }
-    prefixOrder_.assign(keys.size(), 0);
-    std::size_t next = 0;
-    for (std::uint32_t i = 0; i < records_.size(); ++i) {
-        if (records_[i].slow) {
-            continue;
-        }
-        for (const std::uint32_t side : {i << 1, i << 1 | 1}) {
-            prefixOrder_[starts[keys[next++]]++] = side;
-        }
+        sides.push_back(i << 1);
+        sides.push_back(i << 1 | 1);
     }
     slowRecords_.shrink_to_fit();
+    auto countingSort = [](const std::vector<std::uint32_t>& in, std::vector<std::uint32_t>& out,
+                           std::size_t buckets, auto key) {
+        std::vector<std::uint32_t> starts(buckets + 1, 0);
+        std::vector<std::uint32_t> keys(in.size());
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            keys[k] = key(in[k]);
+            ++starts[keys[k] + 1];
+        }
+        for (std::size_t b = 1; b < starts.size(); ++b) {
+            starts[b] += starts[b - 1];
+        }
+        out.assign(in.size(), 0);
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            out[starts[keys[k]]++] = in[k];
+        }
+    };
+    std::vector<std::uint32_t> byScore;
+    countingSort(sides, byScore, 256,
+                 [this](std::uint32_t side) { return static_cast<std::uint32_t>(prefixScore(side)); });
+    countingSort(byScore, prefixOrder_, 65536, [this](std::uint32_t side) { return leadingBytes(side); });
 }
 
 std::pair<std::size_t, std::size_t> Lexicon::prefixRange(std::string_view plain) const {
@@ -955,6 +967,21 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
             const auto [from, to] = prefixRange(query.plain);
             for (std::size_t k = from; k < to; ++k) {
                 const std::uint32_t side = prefixOrder_[k];
+                // Each key's part of the stretch is ordered by the score of a prefix hit, which in the exact
+                // round is the score the side gets: once the heap is full, the rest of the part would rank
+                // after everything kept.
+                if (query.degree == 0 && best.size() >= keep && prefixScore(side) > best.front().score) {
+                    dropped = true;
+                    const std::uint32_t key = leadingBytes(side);
+                    auto after = [this](std::uint32_t value, std::uint32_t other) {
+                        return value < leadingBytes(other);
+                    };
+                    const auto next =
+                        std::upper_bound(prefixOrder_.begin() + static_cast<std::ptrdiff_t>(k),
+                                         prefixOrder_.begin() + static_cast<std::ptrdiff_t>(to), key, after);
+                    k = static_cast<std::size_t>(next - prefixOrder_.begin()) - 1;
+                    continue;
+                }
                 const std::size_t i = side >> 1;
                 const Record& r = records_[i];
                 if ((side & 1) == 0) {

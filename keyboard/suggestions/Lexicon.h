@@ -114,6 +114,8 @@ private:
     // plain (the first one if that is all there is).
     std::pair<std::size_t, std::size_t> prefixRange(std::string_view plain) const;
     std::uint32_t leadingBytes(std::uint32_t side) const;
+    // The score a prefix hit on side has in the exact round.
+    std::int64_t prefixScore(std::uint32_t side) const;
 
     // Appends the hits for query to result, best first, until it holds max; a pair whose key is in seen
     // is skipped.
@@ -137,8 +139,8 @@ private:
     // contain it in any round. Kept apart from the records so that a scan reads little.
     std::vector<std::uint64_t> masks_;
     // The sides (record << 1, plus 1 for English) of the records with no side matched directly, ordered
-    // by the first two bytes of their decomposition read plain: the prefix hits of a query in every round
-    // lie in the one stretch of the plain query's first bytes.
+    // by the first two bytes of their decomposition read plain (the prefix hits of a query in every round
+    // lie in the one stretch of the plain query's first bytes), then by prefixScore().
     std::vector<std::uint32_t> prefixOrder_;
     std::vector<std::uint32_t> slowRecords_;
 };

@@ -13,7 +13,7 @@ namespace suggestions {
 namespace {
 
 constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
-constexpr std::uint32_t version = 3; // 2: masks and prefix order read plain texts too; 3: XXH3
+constexpr std::uint32_t version = 4; // 2: plain texts in masks and order; 3: XXH3; 4: order by score
 
 // A 64-bit hash of bytes given in pieces (XXH3, compiled in from the header): not for secrets, only to
 // notice a changed or damaged file. The value does not depend on where the pieces end.
