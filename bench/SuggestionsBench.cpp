@@ -100,9 +100,9 @@ double threadSeconds() {
 }
 
 // Every kind of one- to four-letter query at once: the first one to four characters of 400 records'
-// Zerapi or English side, as stored, without their marks and in plain letters, each searched 9 times
-// with plain letters finding toned words. Reports the slowest query's median (wall and processor time
-// of this thread) and the median of all queries' medians.
+// Zerapi or English side (trimmed), as stored, without their marks and in plain letters, each searched 9
+// times with plain letters finding toned words. Reports the slowest query's median (wall and processor time
+// of this thread), how many queries' medians exceed 1 ms of processor time, and the median of all.
 void BM_SearchTonesSweep(benchmark::State& state) {
     const Data& d = data(static_cast<std::size_t>(state.range(0)));
     std::vector<std::string> sweep;
@@ -111,9 +111,13 @@ void BM_SearchTonesSweep(benchmark::State& state) {
         const LexiconEntry& record = random.pick(d.entries);
         const auto side = foundation::text::lowercased(random.chance(70) ? record.z : record.e);
         const auto characters = foundation::text::characters(side);
-        std::string q;
+        std::string typed;
         for (std::size_t i = 0; i < characters.size() && i < 1 + sweep.size() % 4; ++i) {
-            q += characters[i];
+            typed += characters[i];
+        }
+        const std::string q = foundation::text::trimmed(typed); // as the keyboard searches
+        if (q.empty()) {
+            continue;
         }
         sweep.push_back(q);
         sweep.push_back(suggestions::reference::fold(q, false));
@@ -139,6 +143,8 @@ void BM_SearchTonesSweep(benchmark::State& state) {
     }
     const auto worst = std::max_element(cpu.begin(), cpu.end()) - cpu.begin();
     state.counters["queries"] = static_cast<double>(sweep.size());
+    state.counters["over_1ms_cpu"] =
+        static_cast<double>(std::count_if(cpu.begin(), cpu.end(), [](double t) { return t > 1e-3; }));
     state.counters["worst_cpu_ms"] = cpu[static_cast<std::size_t>(worst)] * 1e3;
     state.counters["worst_wall_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
     std::nth_element(cpu.begin(), cpu.begin() + static_cast<std::ptrdiff_t>(cpu.size() / 2), cpu.end());
