@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <unordered_set>
 
 #include <unicode/bytestream.h>
@@ -420,40 +421,40 @@ std::int64_t Lexicon::prefixScore(std::uint32_t side) const {
 }
 
 void Lexicon::index() {
-    // Two stable counting sorts: on the score a prefix hit of the side would have, then on the first two
-    // plain bytes.
+    // Two stable counting sorts, on the score a prefix hit of the side would have and then on the first
+    // two plain bytes; keys are worked out again rather than stored, to keep the peak of loading down.
     slowRecords_.clear();
-    std::vector<std::uint32_t> sides;
-    sides.reserve(2 * records_.size());
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         if (records_[i].slow) {
             slowRecords_.push_back(i);
-            continue;
         }
-        sides.push_back(i << 1);
-        sides.push_back(i << 1 | 1);
     }
     slowRecords_.shrink_to_fit();
-    auto countingSort = [](const std::vector<std::uint32_t>& in, std::vector<std::uint32_t>& out,
-                           std::size_t buckets, auto key) {
-        std::vector<std::uint32_t> starts(buckets + 1, 0);
-        std::vector<std::uint32_t> keys(in.size());
-        for (std::size_t k = 0; k < in.size(); ++k) {
-            keys[k] = key(in[k]);
-            ++starts[keys[k] + 1];
-        }
-        for (std::size_t b = 1; b < starts.size(); ++b) {
-            starts[b] += starts[b - 1];
-        }
-        out.assign(in.size(), 0);
-        for (std::size_t k = 0; k < in.size(); ++k) {
-            out[starts[keys[k]]++] = in[k];
+    const std::size_t sides = 2 * (records_.size() - slowRecords_.size());
+    auto forEachSide = [this](auto visit) {
+        for (std::uint32_t i = 0; i < records_.size(); ++i) {
+            if (!records_[i].slow) {
+                visit(i << 1);
+                visit(i << 1 | 1);
+            }
         }
     };
-    std::vector<std::uint32_t> byScore;
-    countingSort(sides, byScore, 256,
-                 [this](std::uint32_t side) { return static_cast<std::uint32_t>(prefixScore(side)); });
-    countingSort(byScore, prefixOrder_, 65536, [this](std::uint32_t side) { return leadingBytes(side); });
+    auto score = [this](std::uint32_t side) { return static_cast<std::uint32_t>(prefixScore(side)); };
+    std::vector<std::uint32_t> starts(256 + 1, 0);
+    forEachSide([&](std::uint32_t side) { ++starts[score(side) + 1]; });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<std::uint32_t> byScore(sides);
+    forEachSide([&](std::uint32_t side) { byScore[starts[score(side)]++] = side; });
+
+    starts.assign(65536 + 1, 0);
+    for (const std::uint32_t side : byScore) {
+        ++starts[leadingBytes(side) + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    prefixOrder_.assign(sides, 0);
+    for (const std::uint32_t side : byScore) {
+        prefixOrder_[starts[leadingBytes(side)]++] = side;
+    }
 }
 
 std::pair<std::size_t, std::size_t> Lexicon::prefixRange(std::string_view plain) const {

@@ -3,6 +3,7 @@
 #include "keyboard/suggestions/LexiconCache.h"
 
 #include <array>
+#include <malloc.h>
 #include <new>
 #include <vector>
 
@@ -347,10 +348,9 @@ std::shared_ptr<const Lexicon> decodeLexicon(std::string_view json) {
     return std::move(builder).build();
 }
 
-std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file) {
-    if (CacheReading cached = readLexiconCache(file); cached.lexicon) {
-        return cached.lexicon;
-    }
+namespace {
+
+std::shared_ptr<const Lexicon> decodeJsonFile(const std::filesystem::path& file) {
     dom::parser parser;
     dom::element root;
     std::size_t textBytes = 0;
@@ -372,6 +372,19 @@ std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& fi
         return Lexicon::empty();
     }
     return std::move(builder).build();
+}
+
+} // namespace
+
+std::shared_ptr<const Lexicon> decodeLexiconFile(const std::filesystem::path& file) {
+    if (CacheReading cached = readLexiconCache(file); cached.lexicon) {
+        return cached.lexicon;
+    }
+    std::shared_ptr<const Lexicon> lexicon = decodeJsonFile(file);
+    // The parser's document and the builder's scratch are free now: give their pages back, so that what
+    // stays resident after loading is the lexicon and not the peak of building it.
+    ::malloc_trim(0);
+    return lexicon;
 }
 
 DecodedLexicon decodeLexiconDiagnosing(std::string_view file) {
