@@ -145,7 +145,7 @@ void VirtualKeyboard::typeText(std::string_view text) {
         // UTF-8 as the document holds it (always valid there).
         auto byte = static_cast<unsigned char>(text[i]);
         int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
+        auto c = static_cast<char32_t>(length == 1 ? byte : byte & (0x3F >> (length - 1)));
         for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
             c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
         codePoints.push_back(c);
