@@ -121,8 +121,8 @@ void ViewController::viewDidLoad() {
     auto settingsButton = ui::Button::make(ui::ButtonType::System);
     settingsButton->setTitle("Open Keyboard Settings", ui::ControlState::Normal);
     settingsButton->titleLabel()->setFont(ui::Font::systemFont(17, ui::FontWeight::Semibold));
-    settingsButton->addTarget(std::static_pointer_cast<ViewController>(shared_from_this()), "openSettings",
-                              &ViewController::openSettings, ui::ControlEvent::TouchUpInside);
+    settingsButton->addAction(
+        {std::static_pointer_cast<ViewController>(shared_from_this()), &ViewController::openSettings});
     contentStack->addArrangedSubview(settingsButton);
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeChartHeaderRow() {
     row->addArrangedSubview(label);
 
     auto toggle = makeKeyButton(chartCaps ? "AA" : "Aa", true, false);
-    toggle->addTarget(self, "chartCaseTapped", &KeyboardViewController::chartCaseTapped);
+    toggle->addAction({self, &KeyboardViewController::chartCaseTapped});
     if (preferences.fitsScreen()) {
         fitRowHeight(*toggle);
         toggle->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
@@ -46,7 +46,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeChartHeaderRow() {
     row->addArrangedSubview(toggle);
 
     auto emojiKey = makeKeyButton("\U0001F600", true, false);
-    emojiKey->addTarget(self, "emojiTapped", &KeyboardViewController::emojiTapped);
+    emojiKey->addAction({self, &KeyboardViewController::emojiTapped});
     if (preferences.fitsScreen()) {
         fitRowHeight(*emojiKey);
         emojiKey->widthAnchor().greaterThanOrEqualToConstant(minimumTouch)->setActive(true);
@@ -91,7 +91,7 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeVariationChart() {
     for (const auto& column : columns)
         rows = std::max(rows, column.size());
 
-    auto weak = weakSelf();
+    auto self = sharedSelf();
     for (std::size_t k = 0; k < rows; ++k) {
         auto row = views::makeStack(ui::LayoutAxis::Horizontal, 2, ui::StackViewDistribution::FillEqually);
         fitRowHeight(*row);
@@ -102,10 +102,8 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeVariationChart() {
                 auto cell = makeKeyButton(form, !first, first);
                 cell->titleLabel()->setFont(
                     ui::Font::systemFont(15, first ? ui::FontWeight::Bold : ui::FontWeight::Regular));
-                cell->addAction([weak, form] {
-                    if (auto self = weak.lock())
-                        self->insertVariation(form);
-                });
+                cell->addAction(
+                    {self, [form](KeyboardViewController& keyboard) { keyboard.insertVariation(form); }});
                 showPresses(*cell, false);
                 row->addArrangedSubview(cell);
             } else {

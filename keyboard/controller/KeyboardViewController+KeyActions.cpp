@@ -130,10 +130,9 @@ void KeyboardViewController::backspaceTapped() {
 
 void KeyboardViewController::wireBackspaceKey(ui::Button& key) {
     auto self = sharedSelf();
-    key.addTarget(self, "backspaceTapped", &KeyboardViewController::backspaceTapped);
-    key.addTarget(self, "backspacePressed:", &KeyboardViewController::backspacePressed,
-                  ui::ControlEvent::TouchDown);
-    key.addTarget(self, "backspaceReleased", &KeyboardViewController::backspaceReleased,
+    key.addAction({self, &KeyboardViewController::backspaceTapped});
+    key.addAction({self, &KeyboardViewController::backspacePressed}, ui::ControlEvent::TouchDown);
+    key.addAction({self, &KeyboardViewController::backspaceReleased},
                   ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel);
 }
 

@@ -29,25 +29,21 @@ const ui::ControlEvent endOfPress = ui::ControlEvent::TouchDragOutside | ui::Con
 void KeyboardViewController::showPresses(ui::Button& key, bool preview) {
     if (!preferences.fitsScreen())
         return;
-    auto weak = weakSelf();
+    auto self = sharedSelf();
     const ui::Color resting = key.backgroundColor();
-    key.addAction(
-        [weak, preview](ui::Button& pressed) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            pressed.setBackgroundColor(self->themed(palette::pressedKey));
-            if (preview)
-                self->showKeyPreview(pressed);
-        },
-        startOfPress);
-    key.addAction(
-        [weak, resting](ui::Button& released) {
-            released.setBackgroundColor(resting);
-            if (auto self = weak.lock())
-                self->hideKeyPreview();
-        },
-        endOfPress);
+    key.addAction({self,
+                   [preview](KeyboardViewController& keyboard, ui::Button& pressed) {
+                       pressed.setBackgroundColor(keyboard.themed(palette::pressedKey));
+                       if (preview)
+                           keyboard.showKeyPreview(pressed);
+                   }},
+                  startOfPress);
+    key.addAction({self,
+                   [resting](KeyboardViewController& keyboard, ui::Button& released) {
+                       released.setBackgroundColor(resting);
+                       keyboard.hideKeyPreview();
+                   }},
+                  endOfPress);
 }
 
 void KeyboardViewController::showKeyPreview(ui::Button& key) {

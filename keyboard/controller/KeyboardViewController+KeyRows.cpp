@@ -103,10 +103,8 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow(const std::vector
     for (const auto& key : keys) {
         std::string title = letters ? casedTitle(key, caps || shift) : key;
         auto button = makeKeyButton(title, false, false);
-        if (exact)
-            button->addTarget(self, "exactKeyTapped:", &KeyboardViewController::exactKeyTapped);
-        else
-            button->addTarget(self, "keyTapped:", &KeyboardViewController::keyTapped);
+        button->addAction(
+            {self, exact ? &KeyboardViewController::exactKeyTapped : &KeyboardViewController::keyTapped});
         showPresses(*button, letters);
         if (!variations.empty() && variations.contains(title))
             attachVariation(button, title);
@@ -122,7 +120,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow3() {
     const bool fit = preferences.fitsScreen();
 
     auto shiftKey = makeKeyButton(caps ? "CAPS" : (shift ? "SHIFT" : "shift"), true, false);
-    shiftKey->addTarget(self, "shiftTapped", &KeyboardViewController::shiftTapped);
+    shiftKey->addAction({self, &KeyboardViewController::shiftTapped});
     if (fit)
         fitWidth(*shiftKey, *row, fittedShiftShare);
     else
@@ -134,7 +132,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeRow3() {
     for (const auto& key : row3) {
         std::string title = casedTitle(key, caps || shift);
         auto button = makeKeyButton(title, false, false);
-        button->addTarget(self, "keyTapped:", &KeyboardViewController::keyTapped);
+        button->addAction({self, &KeyboardViewController::keyTapped});
         showPresses(*button, true);
         if (!variations.empty() && variations.contains(title))
             attachVariation(button, title);
@@ -163,7 +161,7 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSpecialRow() {
         std::string title = casedTitle(key, caps || shift);
         auto button = makeKeyButton(title, false, true);
         requireWidth(*button, 88);
-        button->addTarget(self, "keyTapped:", &KeyboardViewController::keyTapped);
+        button->addAction({self, &KeyboardViewController::keyTapped});
         showPresses(*button, true);
         if (!variations.empty() && variations.contains(title))
             attachVariation(button, title);
@@ -191,6 +189,12 @@ auto bottomKeyAdder(KeyboardViewController& keyboard, ui::StackView& row) {
         };
 }
 
+// A bottom key's wiring: its tap calls the keyboard's method.
+template <class Method>
+auto tapCalls(const std::shared_ptr<KeyboardViewController>& keyboard, Method method) {
+    return [keyboard, method](ui::Button& button) { button.addAction({keyboard, method}); };
+}
+
 } // namespace
 
 std::shared_ptr<ui::StackView> KeyboardViewController::makeLettersBottomRow() {
@@ -199,17 +203,12 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeLettersBottomRow() {
     auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
     const double pageShare = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
-    add("?123", true, 56, pageShare,
-        [&](ui::Button& b) { b.addTarget(self, "symbolsTapped", &K::symbolsTapped); });
-    add("\U0001F600", true, 44, narrow,
-        [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
-    add(",", false, 44, narrow,
-        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("space", true, 72, 0, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
-    add(".", false, 44, narrow,
-        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add(returnKeyTitle, true, 64, fittedReturnShare,
-        [&](ui::Button& b) { b.addTarget(self, "returnTapped", &K::returnTapped); });
+    add("?123", true, 56, pageShare, tapCalls(self, &K::symbolsTapped));
+    add("\U0001F600", true, 44, narrow, tapCalls(self, &K::emojiTapped));
+    add(",", false, 44, narrow, tapCalls(self, &K::exactKeyTapped));
+    add("space", true, 72, 0, tapCalls(self, &K::spaceTapped));
+    add(".", false, 44, narrow, tapCalls(self, &K::exactKeyTapped));
+    add(returnKeyTitle, true, 64, fittedReturnShare, tapCalls(self, &K::returnTapped));
     return row;
 }
 
@@ -219,17 +218,13 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeSymbolsBottomRow() {
     auto add = bottomKeyAdder(*this, *row);
     using K = KeyboardViewController;
     const double pageShare = fittedPageKeyShare, narrow = fittedNarrowKeyShare;
-    add("ABC", true, 56, pageShare, [&](ui::Button& b) { b.addTarget(self, "abcTapped", &K::abcTapped); });
-    add("\U0001F600", true, 44, narrow,
-        [&](ui::Button& b) { b.addTarget(self, "emojiTapped", &K::emojiTapped); });
-    add(",", false, 44, narrow,
-        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
-    add("space", true, 64, 0, [&](ui::Button& b) { b.addTarget(self, "spaceTapped", &K::spaceTapped); });
-    add(".", false, 44, narrow,
-        [&](ui::Button& b) { b.addTarget(self, "exactKeyTapped:", &K::exactKeyTapped); });
+    add("ABC", true, 56, pageShare, tapCalls(self, &K::abcTapped));
+    add("\U0001F600", true, 44, narrow, tapCalls(self, &K::emojiTapped));
+    add(",", false, 44, narrow, tapCalls(self, &K::exactKeyTapped));
+    add("space", true, 64, 0, tapCalls(self, &K::spaceTapped));
+    add(".", false, 44, narrow, tapCalls(self, &K::exactKeyTapped));
     add("\u232B", true, 44, pageShare, [&](ui::Button& b) { wireBackspaceKey(b); });
-    add(returnKeyTitle, true, 64, fittedReturnShare,
-        [&](ui::Button& b) { b.addTarget(self, "returnTapped", &K::returnTapped); });
+    add(returnKeyTitle, true, 64, fittedReturnShare, tapCalls(self, &K::returnTapped));
     return row;
 }
 

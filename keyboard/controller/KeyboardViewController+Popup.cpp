@@ -38,8 +38,8 @@ void fireSelectionHaptic() {
 void KeyboardViewController::attachVariation(const std::shared_ptr<ui::Button>& button,
                                              const std::string& base) {
     button->setAccessibilityIdentifier(std::string(variationPrefix) + base);
-    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
-        sharedSelf(), "handleLongPress:", &KeyboardViewController::handleLongPress);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(sharedSelf(),
+                                                                  &KeyboardViewController::handleLongPress);
     press->setMinimumPressDuration(longPressDuration);
     // Once the press is recognised the key's own tap must not type the plain letter.
     press->setCancelsTouchesInView(true);

@@ -181,8 +181,8 @@ public:
 
     // ---- Key actions ----------------------------------------------------------------------------------
 
-    void keyTapped(ui::Button& sender);      // keyTapped:
-    void exactKeyTapped(ui::Button& sender); // exactKeyTapped:
+    void keyTapped(ui::Button& sender);
+    void exactKeyTapped(ui::Button& sender);
     // Inserts text that is not part of the composed word (symbols, popup and chart forms, emoji).
     void insertExact(const std::string& text);
     // A form chosen from the vowel popup or the chart: a letter continues the composed word, anything
@@ -256,7 +256,7 @@ public:
     // ---- Variation popup ------------------------------------------------------------------------------
 
     void attachVariation(const std::shared_ptr<ui::Button>& button, const std::string& base);
-    void handleLongPress(ui::LongPressGestureRecognizer& recognizer); // handleLongPress:
+    void handleLongPress(ui::LongPressGestureRecognizer& recognizer);
     // Opens the popup over anchor with values in a grid of at most `columns` columns, replacing any open one.
     void showVariationPopup(const std::shared_ptr<ui::Button>& anchor, const std::vector<std::string>& values,
                             std::int64_t columns);
@@ -280,14 +280,14 @@ public:
     // ---- Emoji page -----------------------------------------------------------------------------------
 
     void buildEmojiPage();
-    void emojiCategoryTapped(ui::Button& sender); // emojiCategoryTapped:
+    void emojiCategoryTapped(ui::Button& sender);
     std::shared_ptr<ui::ScrollView> makeEmojiGrid();
     std::shared_ptr<ui::StackView> makeEmojiBottomRow();
 
     // ---- Emoji skin tones and recents -----------------------------------------------------------------
 
     void attachEmojiVariation(const std::shared_ptr<ui::Button>& button, const std::string& emoji);
-    void handleEmojiLongPress(ui::LongPressGestureRecognizer& recognizer); // handleEmojiLongPress:
+    void handleEmojiLongPress(ui::LongPressGestureRecognizer& recognizer);
     void insertEmoji(const std::string& emoji);
     void addRecent(const std::string& emoji);
     // Loaded from the user defaults on first use, then kept in memory.

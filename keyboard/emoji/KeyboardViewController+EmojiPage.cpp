@@ -65,7 +65,7 @@ void KeyboardViewController::buildEmojiPage() {
         tab->setTag(firstTabTag + index);
         tab->setBackgroundColor(themed(index == emojiCategory ? palette::accent : palette::functionKey));
         showPresses(*tab, false);
-        tab->addTarget(self, "emojiCategoryTapped:", &KeyboardViewController::emojiCategoryTapped);
+        tab->addAction({self, &KeyboardViewController::emojiCategoryTapped});
         tabs->addArrangedSubview(tab);
     }
 
@@ -124,7 +124,7 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeEmojiGrid() {
         return scroll;
     }
 
-    std::weak_ptr<KeyboardViewController> weak = weakSelf();
+    auto self = sharedSelf();
     for (std::size_t start = 0; start < list.size(); start += emojiPerRow) {
         auto row = makeStack(ui::LayoutAxis::Horizontal, 2, ui::StackViewDistribution::FillEqually);
         fitRowHeight(*row);
@@ -134,11 +134,7 @@ std::shared_ptr<ui::ScrollView> KeyboardViewController::makeEmojiGrid() {
                 auto cell = makeKeyButton(emoji, false, false);
                 cell->titleLabel()->setFont(ui::Font::systemFont(24));
                 cell->addAction(
-                    [weak, emoji] {
-                        if (auto controller = weak.lock())
-                            controller->insertEmoji(emoji);
-                    },
-                    ui::ControlEvent::TouchUpInside);
+                    {self, [emoji](KeyboardViewController& keyboard) { keyboard.insertEmoji(emoji); }});
                 showPresses(*cell, false);
                 if (skinToneBases.contains(emoji))
                     attachEmojiVariation(cell, emoji);
@@ -158,11 +154,10 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeEmojiBottomRow() {
     auto row = makeStack(ui::LayoutAxis::Horizontal, 4, ui::StackViewDistribution::Fill);
     using K = KeyboardViewController;
     // Fitted: shares of the row instead of minimum widths; space takes the rest.
-    auto add = [&](const std::string& title, double minWidth, double share, const char* selector,
-                   void (K::*action)()) {
+    auto add = [&](const std::string& title, double minWidth, double share, void (K::*action)()) {
         auto button = makeKeyButton(title, true, false);
         if (action)
-            button->addTarget(self, selector, action);
+            button->addAction({self, action});
         else
             wireBackspaceKey(*button);
         if (!preferences.fitsScreen())
@@ -172,11 +167,11 @@ std::shared_ptr<ui::StackView> KeyboardViewController::makeEmojiBottomRow() {
         showPresses(*button, false);
         row->addArrangedSubview(button);
     };
-    add("ABC", 44, 0.13, "abcTapped", &K::abcTapped);
-    add("?123", 44, 0.13, "symbolsTapped", &K::symbolsTapped);
-    add("space", 72, 0, "spaceTapped", &K::spaceTapped);
-    add("\u232B", 44, 0.13, nullptr, nullptr);
-    add(returnKeyTitle, 64, 0.18, "returnTapped", &K::returnTapped);
+    add("ABC", 44, 0.13, &K::abcTapped);
+    add("?123", 44, 0.13, &K::symbolsTapped);
+    add("space", 72, 0, &K::spaceTapped);
+    add("\u232B", 44, 0.13, nullptr);
+    add(returnKeyTitle, 64, 0.18, &K::returnTapped);
     return row;
 }
 

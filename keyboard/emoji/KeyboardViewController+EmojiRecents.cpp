@@ -26,7 +26,7 @@ void KeyboardViewController::attachEmojiVariation(const std::shared_ptr<ui::Butt
                                                   const std::string& emoji) {
     button->setAccessibilityIdentifier(std::string(emojiIdentifierPrefix) + emoji);
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(
-        sharedSelf(), "handleEmojiLongPress:", &KeyboardViewController::handleEmojiLongPress);
+        sharedSelf(), &KeyboardViewController::handleEmojiLongPress);
     press->setMinimumPressDuration(longPressDuration);
     // Recognising the press cancels the cell's touch, so its tap does not insert the plain emoji as well.
     press->setCancelsTouchesInView(true);

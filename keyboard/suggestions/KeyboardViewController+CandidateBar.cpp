@@ -83,7 +83,7 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
     }
 
     const bool meanings = !suppressSuggestionMeanings;
-    auto weak = weakSelf();
+    auto self = sharedSelf();
     for (const MatchItem& hit : matches) {
         // Shown cut to a few dozen characters; the tap inserts the whole entry.
         const std::string mainWord = displayText(hit.mainIsZerapi ? hit.entry.z : hit.entry.e);
@@ -116,23 +116,21 @@ void KeyboardViewController::renderCandidates(const std::vector<MatchItem>& matc
         // A long press inserts the other side of the pair; without meanings shown it would insert text
         // the user cannot see, so then there is none.
         button->setAccessibilityLabel(meanings ? mainWord + ", " + meaning + holdLabel + meaning : mainWord);
-        button->addAction(
-            [weak, chosen] {
-                if (auto self = weak.lock())
-                    self->chooseCandidate(*chosen, chosen->mainIsZerapi ? chosen->entry.z : chosen->entry.e);
-            },
-            ui::ControlEvent::TouchUpInside);
+        button->addAction({self, [chosen](KeyboardViewController& keyboard) {
+                               keyboard.chooseCandidate(*chosen, chosen->mainIsZerapi ? chosen->entry.z
+                                                                                      : chosen->entry.e);
+                           }});
         if (meanings) {
             auto press = std::make_shared<ui::LongPressGestureRecognizer>();
             press->setMinimumPressDuration(candidateHoldDuration);
             press->setCancelsTouchesInView(true); // the held button's tap must not insert the main word
-            press->addTarget("candidateHeld:", [weak, chosen](ui::LongPressGestureRecognizer& recognizer) {
-                // On the lift, as the vowel popup inserts: the bar is rebuilt only once the finger is up.
-                if (recognizer.state() != ui::GestureRecognizerState::Ended)
-                    return;
-                if (auto self = weak.lock())
-                    self->chooseCandidate(*chosen, chosen->mainIsZerapi ? chosen->entry.e : chosen->entry.z);
-            });
+            // On the lift, as the vowel popup inserts: the bar is rebuilt only once the finger is up.
+            press->addAction(
+                {self, [chosen](KeyboardViewController& keyboard, ui::LongPressGestureRecognizer& held) {
+                     if (held.state() == ui::GestureRecognizerState::Ended)
+                         keyboard.chooseCandidate(*chosen,
+                                                  chosen->mainIsZerapi ? chosen->entry.e : chosen->entry.z);
+                 }});
             button->addGestureRecognizer(press);
         }
         candidatesStack->addArrangedSubview(button);

@@ -156,8 +156,7 @@ void SettingsViewController::rebuild() {
         barTitle->centerXAnchor().equalTo(bar->centerXAnchor()),
         barTitle->centerYAnchor().equalTo(bar->centerYAnchor()),
     });
-    auto weak = std::weak_ptr<SettingsViewController>(
-        std::static_pointer_cast<SettingsViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<SettingsViewController>(shared_from_this());
     auto barButton = [&](const std::string& text, const std::string& identifier, bool leading,
                          std::function<void(SettingsViewController&)> action) {
         auto button = Button::make(ButtonType::System);
@@ -173,20 +172,15 @@ void SettingsViewController::rebuild() {
             button->centerYAnchor().equalTo(bar->centerYAnchor()),
             button->heightAnchor().equalToConstant(rowHeight),
         });
-        button->addAction(
-            [weak, action] {
-                if (auto self = weak.lock())
-                    action(*self);
-            },
-            ControlEvent::TouchUpInside);
+        button->addAction({self, std::move(action)});
     };
     if (chooserItem)
         barButton("\u2039 " + title_, "back", true,
-                  [](SettingsViewController& self) { self.closeChooser(); });
+                  [](SettingsViewController& settings) { settings.closeChooser(); });
     if (doneHandler_)
-        barButton("Done", "done", false, [](SettingsViewController& self) {
-            if (self.doneHandler_)
-                self.doneHandler_();
+        barButton("Done", "done", false, [](SettingsViewController& settings) {
+            if (settings.doneHandler_)
+                settings.doneHandler_();
         });
 
     auto scroll = std::make_shared<ScrollView>();
@@ -271,8 +265,7 @@ std::shared_ptr<View> SettingsViewController::makeGroup(const std::string& title
 }
 
 void SettingsViewController::buildMainPage(StackView& content) {
-    auto weak = std::weak_ptr<SettingsViewController>(
-        std::static_pointer_cast<SettingsViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<SettingsViewController>(shared_from_this());
     for (const auto& group : schema_.groups()) {
         std::vector<std::shared_ptr<View>> rows;
         for (const auto& item : group.items) {
@@ -295,17 +288,12 @@ void SettingsViewController::buildMainPage(StackView& content) {
             });
             const std::string key = item.key;
             const bool isToggle = item.type == SettingsSchema::ItemType::toggle;
-            row->addAction(
-                [weak, key, isToggle] {
-                    auto self = weak.lock();
-                    if (!self)
-                        return;
-                    if (isToggle)
-                        self->toggle(key);
-                    else
-                        self->openChooser(key);
-                },
-                ControlEvent::TouchUpInside);
+            row->addAction({self, [key, isToggle](SettingsViewController& settings) {
+                                if (isToggle)
+                                    settings.toggle(key);
+                                else
+                                    settings.openChooser(key);
+                            }});
             rows.push_back(row);
         }
         content.addArrangedSubview(makeGroup(group.title, group.footer, rows));
@@ -313,8 +301,7 @@ void SettingsViewController::buildMainPage(StackView& content) {
 }
 
 void SettingsViewController::buildChooser(StackView& content, const SettingsSchema::Item& item) {
-    auto weak = std::weak_ptr<SettingsViewController>(
-        std::static_pointer_cast<SettingsViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<SettingsViewController>(shared_from_this());
     std::string current = value(item);
     std::vector<std::shared_ptr<View>> rows;
     for (std::size_t i = 0; i < item.values.size(); ++i) {
@@ -332,11 +319,7 @@ void SettingsViewController::buildChooser(StackView& content, const SettingsSche
         }
         const std::string key = item.key;
         row->addAction(
-            [weak, key, choice] {
-                if (auto self = weak.lock())
-                    self->choose(key, choice);
-            },
-            ControlEvent::TouchUpInside);
+            {self, [key, choice](SettingsViewController& settings) { settings.choose(key, choice); }});
         rows.push_back(row);
     }
     content.addArrangedSubview(makeGroup(item.title, {}, rows));

@@ -147,57 +147,22 @@ void Button::updateTitleLabel() {
     titleLabel_->setTextColor(color);
 }
 
-void Button::addTargetAction(const void* target, std::string selector, ControlEvent events,
-                             std::function<void(Button&)> invoke, std::function<bool()> alive) {
-    registrations_.push_back(
-        {target, std::move(selector), bits(events), std::move(invoke), std::move(alive)});
+void Button::addAction(Action<Button> action, ControlEvent events) {
+    registrations_.push_back({std::move(action), bits(events)});
 }
 
-void Button::removeTargetAction(const void* target, const std::string& selector, ControlEvent events) {
-    std::erase_if(registrations_, [&](const Registration& r) {
-        return r.target == target && r.target != nullptr && (selector.empty() || r.selector == selector) &&
-               (r.events & bits(events)) != 0;
-    });
-}
-
-std::vector<std::string> Button::selectorsFor(const void* target, ControlEvent events) const {
-    std::vector<std::string> out;
+std::vector<Action<Button>> Button::actions(ControlEvent events) const {
+    std::vector<Action<Button>> out;
     for (const auto& r : registrations_)
-        if (r.target && r.target == target && (r.events & bits(events)) != 0)
-            out.push_back(r.selector);
+        if ((r.events & bits(events)) != 0)
+            out.push_back(r.action);
     return out;
-}
-
-std::vector<Button::TargetAction> Button::actions() const {
-    std::vector<TargetAction> out;
-    for (const auto& r : registrations_)
-        if (r.target)
-            out.push_back(
-                {r.target, r.selector, static_cast<ControlEvent>(r.events), r.alive ? r.alive() : true});
-    return out;
-}
-
-void Button::addAction(std::function<void()> handler, ControlEvent events) {
-    registrations_.push_back(
-        {nullptr, {}, bits(events), [handler = std::move(handler)](Button&) { handler(); }, {}});
-}
-
-void Button::addAction(std::function<void(Button&)> handler, ControlEvent events) {
-    registrations_.push_back({nullptr, {}, bits(events), std::move(handler), {}});
-}
-
-std::size_t Button::handlerCount(ControlEvent events) const {
-    return static_cast<std::size_t>(
-        std::count_if(registrations_.begin(), registrations_.end(),
-                      [&](const auto& r) { return r.target == nullptr && (r.events & bits(events)) != 0; }));
 }
 
 void Button::sendActions(ControlEvent events) {
     auto keep = weak_from_this().lock();
-    auto registered = registrations_; // an action may rewire or rebuild
-    for (auto& r : registered)
-        if ((r.events & bits(events)) != 0 && r.invoke)
-            r.invoke(*this);
+    for (const auto& action : actions(events)) // a copy: an action may rewire or rebuild
+        action(*this);
 }
 
 Size Button::intrinsicContentSize() const {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "platform/ui/Action.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -40,10 +39,8 @@ enum class ControlEvent : unsigned {
 // highlighted fires TouchUpInside exactly once, lifting elsewhere fires TouchUpOutside; a cancelled
 // touch (a gesture recogniser or a scroll view took it) fires TouchCancel and never TouchUpInside.
 //
-// Actions: targets are held weakly together with the selector name they were wired under
-// ("keyTapped:"), so tests can ask which action a button sends; an action whose target is gone does
-// nothing. Handlers (addAction) are plain callables; whatever they capture they hold, so capture
-// weak_ptrs.
+// Actions run in the order they were added; an action's owner is held weakly, so an action whose
+// owner is gone does nothing (Action.h).
 class Button : public View {
 public:
     // How far outside its bounds a touch still counts as inside, in points (a finger is wide).
@@ -79,62 +76,22 @@ public:
     bool isTracking() const { return tracking_; }
     ControlState state() const;
 
-    // Target-action. The member function receives the sender or nothing:
-    //     button->addTarget(controller, "keyTapped:", &KeyboardViewController::keyTapped);
-    //     button->addTarget(controller, "shiftTapped", &KeyboardViewController::shiftTapped);
-    template <class T, class C>
-    requires std::is_base_of_v<C, T>
-    void addTarget(const std::shared_ptr<T>& target, std::string selector, void (C::*action)(Button&),
-                   ControlEvent events = ControlEvent::TouchUpInside) {
-        std::weak_ptr<T> weak = target;
-        addTargetAction(
-            identity(target.get()), std::move(selector), events,
-            [weak, action](Button& sender) {
-                if (auto t = weak.lock())
-                    (t.get()->*action)(sender);
-            },
-            [weak] { return !weak.expired(); });
+    // Actions (see Action.h). Each addAction adds one action for any of events; the same binding added
+    // twice runs twice.
+    //     button->addAction({controller, &KeyboardViewController::keyTapped});
+    //     button->addAction({controller, &KeyboardViewController::backspacePressed},
+    //     ControlEvent::TouchDown);
+    void addAction(Action<Button> action, ControlEvent events = ControlEvent::TouchUpInside);
+    // Removes the owner's actions registered for any of events.
+    template <class T> void removeActions(const T* owner, ControlEvent events = ControlEvent::TouchUpInside) {
+        std::erase_if(registrations_, [&](const Registration& r) {
+            return (r.events & static_cast<unsigned>(events)) != 0 && r.action.isOwnedBy(owner);
+        });
     }
-    template <class T, class C>
-    requires std::is_base_of_v<C, T>
-    void addTarget(const std::shared_ptr<T>& target, std::string selector, void (C::*action)(),
-                   ControlEvent events = ControlEvent::TouchUpInside) {
-        std::weak_ptr<T> weak = target;
-        addTargetAction(
-            identity(target.get()), std::move(selector), events,
-            [weak, action](Button&) {
-                if (auto t = weak.lock())
-                    (t.get()->*action)();
-            },
-            [weak] { return !weak.expired(); });
-    }
-    // Removes the target's actions for the events (all of them for an empty selector).
-    template <class T>
-    void removeTarget(const T* target, const std::string& selector = {},
-                      ControlEvent events = ControlEvent::TouchUpInside) {
-        removeTargetAction(identity(target), selector, events);
-    }
-    // The selector names wired for target and any of events, in the order they were added.
-    template <class T>
-    std::vector<std::string> actionsForTarget(const T* target,
-                                              ControlEvent events = ControlEvent::TouchUpInside) const {
-        return selectorsFor(identity(target), events);
-    }
+    // The actions registered for any of events, in the order they run.
+    std::vector<Action<Button>> actions(ControlEvent events = ControlEvent::TouchUpInside) const;
 
-    struct TargetAction {
-        const void* target; // identity only; never dereferenced
-        std::string selector;
-        ControlEvent events;
-        bool targetAlive;
-    };
-    std::vector<TargetAction> actions() const;
-
-    // Handler actions (the counterpart of an action object added for an event).
-    void addAction(std::function<void()> handler, ControlEvent events = ControlEvent::TouchUpInside);
-    void addAction(std::function<void(Button&)> handler, ControlEvent events = ControlEvent::TouchUpInside);
-    std::size_t handlerCount(ControlEvent events = ControlEvent::TouchUpInside) const;
-
-    // Runs every target action and handler registered for any of events, in registration order.
+    // Runs every action registered for any of events, in the order they were added.
     void sendActions(ControlEvent events);
 
     Size intrinsicContentSize() const override;
@@ -147,26 +104,13 @@ public:
     void touchesCancelled(const Touch& touch) override;
 
 private:
-    template <class T> static const void* identity(const T* p) {
-        if constexpr (std::is_polymorphic_v<T>)
-            return dynamic_cast<const void*>(p);
-        else
-            return static_cast<const void*>(p);
-    }
-    void addTargetAction(const void* target, std::string selector, ControlEvent events,
-                         std::function<void(Button&)> invoke, std::function<bool()> alive);
-    void removeTargetAction(const void* target, const std::string& selector, ControlEvent events);
-    std::vector<std::string> selectorsFor(const void* target, ControlEvent events) const;
     void updateTitleLabel();
     bool isInsideWithSlack(Point point) const;
     void setHighlighted(bool highlighted);
 
     struct Registration {
-        const void* target = nullptr; // nullptr for handlers
-        std::string selector;
+        Action<Button> action;
         unsigned events = 0;
-        std::function<void(Button&)> invoke;
-        std::function<bool()> alive;
     };
 
     ButtonType type_;

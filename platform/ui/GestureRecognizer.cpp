@@ -19,19 +19,6 @@ Point GestureRecognizer::locationInView(const View* view) const {
     return touch_->locationInView(view);
 }
 
-std::vector<GestureRecognizer::Target> GestureRecognizer::targets() const {
-    std::vector<Target> out;
-    for (const auto& t : targets_)
-        out.push_back({t.target, t.selector, t.alive ? t.alive() : true});
-    return out;
-}
-
-void GestureRecognizer::addTargetFunction(const void* target, std::string selector,
-                                          std::function<void(GestureRecognizer&)> invoke,
-                                          std::function<bool()> alive) {
-    targets_.push_back({target, std::move(selector), std::move(invoke), std::move(alive)});
-}
-
 void GestureRecognizer::touchesBegan(const Touch& touch) {
     touch_ = std::make_shared<Touch>(touch);
     start_ = touch.windowLocation;
@@ -78,10 +65,9 @@ void GestureRecognizer::setState(GestureRecognizerState state) {
     }
     if (state == GestureRecognizerState::Possible || state == GestureRecognizerState::Failed)
         return;
-    auto registered = targets_; // a target may add or remove targets
-    for (auto& t : registered)
-        if (t.invoke)
-            t.invoke(*this);
+    auto registered = actions_; // an action may add actions
+    for (const auto& action : registered)
+        action(*this);
 }
 
 } // namespace ui

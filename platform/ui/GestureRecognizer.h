@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <type_traits>
 #include <vector>
 
+#include "platform/ui/Action.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -28,8 +27,8 @@ enum class GestureRecognizerState {
 // default) then cancels the touch in the views, which see touchesCancelled and nothing more of it.
 //
 // The window drives recognisers (touchesBegan ... through the touch's life); subclasses move
-// through the states with setState, which calls the targets on Began, Changed, Ended and Cancelled.
-// Targets are held weakly, with the selector name they were wired under ("handleLongPress:").
+// through the states with setState, which runs the actions on Began, Changed, Ended and Cancelled.
+// An action's owner is held weakly (Action.h); subclasses add actions typed by their own class.
 // After Ended, Cancelled or Failed the recogniser returns to Possible when its touches end.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
 public:
@@ -49,12 +48,8 @@ public:
     // The current touch location in view's coordinates (window coordinates for nullptr).
     Point locationInView(const View* view) const;
 
-    struct Target {
-        const void* target;
-        std::string selector;
-        bool targetAlive;
-    };
-    std::vector<Target> targets() const;
+    // The actions, in the order they run.
+    const std::vector<Action<GestureRecognizer>>& actions() const { return actions_; }
 
     // Called by the window.
     virtual void touchesBegan(const Touch& touch);
@@ -74,27 +69,12 @@ public:
     virtual bool shouldReceiveTouch(const Touch&) { return true; }
 
 protected:
-    template <class R, class T, class C>
-    void addTypedTarget(const std::shared_ptr<T>& target, std::string selector, void (C::*action)(R&)) {
-        std::weak_ptr<T> weak = target;
-        addTargetFunction(
-            identity(target.get()), std::move(selector),
-            [weak, action](GestureRecognizer& r) {
-                if (auto t = weak.lock())
-                    (t.get()->*action)(static_cast<R&>(r));
-            },
-            [weak] { return !weak.expired(); });
-    }
-    void addTargetFunction(const void* target, std::string selector,
-                           std::function<void(GestureRecognizer&)> invoke, std::function<bool()> alive);
-    template <class T> static const void* identity(const T* p) {
-        if constexpr (std::is_polymorphic_v<T>)
-            return dynamic_cast<const void*>(p);
-        else
-            return static_cast<const void*>(p);
+    // A subclass's typed action; it runs with the subclass as its sender.
+    template <class R> void addTypedAction(Action<R> action) {
+        actions_.push_back(Action<GestureRecognizer>(std::move(action)));
     }
 
-    // Changes state and calls the targets for Began, Changed, Ended and Cancelled; on Began (or
+    // Changes state and runs the actions for Began, Changed, Ended and Cancelled; on Began (or
     // Ended straight from Possible) tells the window it recognised.
     void setState(GestureRecognizerState state);
     const Touch* trackedTouch() const { return touch_.get(); }
@@ -104,18 +84,11 @@ private:
     friend class View;
     friend class Window;
 
-    struct Registration {
-        const void* target;
-        std::string selector;
-        std::function<void(GestureRecognizer&)> invoke;
-        std::function<bool()> alive;
-    };
-
     GestureRecognizerState state_ = GestureRecognizerState::Possible;
     View* view_ = nullptr;
     bool enabled_ = true;
     bool cancelsTouchesInView_ = true;
-    std::vector<Registration> targets_;
+    std::vector<Action<GestureRecognizer>> actions_;
     std::shared_ptr<Touch> touch_; // a copy of the tracked touch as last seen
     Point start_;
     std::function<void(GestureRecognizer&)> onRecognized_; // set by the window for the touch's life

@@ -11,16 +11,6 @@ LongPressGestureRecognizer::~LongPressGestureRecognizer() {
     cancelTimer();
 }
 
-void LongPressGestureRecognizer::addTarget(std::string selector,
-                                           std::function<void(LongPressGestureRecognizer&)> handler) {
-    addTargetFunction(
-        nullptr, std::move(selector),
-        [handler = std::move(handler)](GestureRecognizer& r) {
-            handler(static_cast<LongPressGestureRecognizer&>(r));
-        },
-        nullptr);
-}
-
 void LongPressGestureRecognizer::touchesBegan(const Touch& touch) {
     GestureRecognizer::touchesBegan(touch);
     cancelTimer();

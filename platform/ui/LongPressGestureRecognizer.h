@@ -1,7 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
-#include <string>
+#include <utility>
 
 #include "platform/foundation/WorkItem.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -12,29 +13,23 @@ namespace ui {
 // ManualClock drives it in tests): Began when the time is up, then Changed on every movement and
 // Ended on lift. Moving more than allowableMovement points before that, or lifting early, fails it
 // and the touch goes on as a normal tap.
-//     auto press = std::make_shared<ui::LongPressGestureRecognizer>(controller, "handleLongPress:",
+//     auto press = std::make_shared<ui::LongPressGestureRecognizer>(controller,
 //                                                                   &KeyboardViewController::handleLongPress);
 //     press->setMinimumPressDuration(0.35);
 //     button->addGestureRecognizer(press);
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
     LongPressGestureRecognizer() = default;
-    template <class T, class C>
-    requires std::is_base_of_v<C, T>
-    LongPressGestureRecognizer(const std::shared_ptr<T>& target, std::string selector,
-                               void (C::*action)(LongPressGestureRecognizer&)) {
-        addTarget(target, std::move(selector), action);
+    // With one action, made from these arguments (an owner and its member function or a callback).
+    template <class... Args>
+    requires(sizeof...(Args) > 0 &&
+             std::constructible_from<Action<LongPressGestureRecognizer>,
+                                     Args...>) explicit LongPressGestureRecognizer(Args&&... action) {
+        addAction(Action<LongPressGestureRecognizer>(std::forward<Args>(action)...));
     }
     ~LongPressGestureRecognizer() override;
 
-    template <class T, class C>
-    requires std::is_base_of_v<C, T>
-    void addTarget(const std::shared_ptr<T>& target, std::string selector,
-                   void (C::*action)(LongPressGestureRecognizer&)) {
-        addTypedTarget<LongPressGestureRecognizer>(target, std::move(selector), action);
-    }
-    // A handler (captures what it holds; capture weak_ptrs).
-    void addTarget(std::string selector, std::function<void(LongPressGestureRecognizer&)> handler);
+    void addAction(Action<LongPressGestureRecognizer> action) { addTypedAction(std::move(action)); }
 
     double minimumPressDuration() const { return minimumPressDuration_; }
     void setMinimumPressDuration(double seconds) { minimumPressDuration_ = seconds; }

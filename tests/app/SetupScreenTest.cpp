@@ -152,8 +152,10 @@ TEST_F(SetupScreenTest, BuildsTheViewTreeWithItsTextsFontsAndColours) {
     EXPECT_EQ(parts.settingsButton->buttonType(), ui::ButtonType::System);
     EXPECT_EQ(parts.settingsButton->titleForState(ui::ControlState::Normal), "Open Keyboard Settings");
     EXPECT_EQ(parts.settingsButton->titleLabel()->font(), ui::Font::systemFont(17, ui::FontWeight::Semibold));
-    EXPECT_EQ(parts.settingsButton->actionsForTarget(launched.screen.get(), ui::ControlEvent::TouchUpInside),
-              std::vector<std::string>{"openSettings"});
+    const auto actions = parts.settingsButton->actions(ui::ControlEvent::TouchUpInside);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_TRUE(actions[0].calls(&app::ViewController::openSettings));
+    EXPECT_TRUE(actions[0].isOwnedBy(launched.screen.get()));
 }
 
 // Where the constraints put the page: the scroll view keeps to the safe area at the top and the sides

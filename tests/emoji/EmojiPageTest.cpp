@@ -60,7 +60,7 @@ TEST(EmojiPage, TabsAndBottomRow) {
         EXPECT_EQ(tab.tag(), 1000 + i);
         EXPECT_EQ(tab.accessibilityLabel(), i == 0 ? "Recents" : "Emoji category " + std::to_string(i));
         EXPECT_EQ(tab.titleLabel()->font(), ui::Font::systemFont(20));
-        EXPECT_EQ(tab.actionsForTarget(kb.controller.get()), T{"emojiCategoryTapped:"});
+        EXPECT_EQ(kb.tapActions(tab), T{"emojiCategoryTapped"});
         EXPECT_GE(tab.frame().width(), 44);
     }
     // Nine tabs do not fit in 390 points: the bar scrolls sideways only.
@@ -71,7 +71,7 @@ TEST(EmojiPage, TabsAndBottomRow) {
     auto& bottom = *kb.controller->bottomStack->arrangedSubviews()[0];
     EXPECT_EQ(titlesOf(bottom), (T{"ABC", "?123", "space", "\u232B", "\u21B5"}));
     struct Expect {
-        std::string title, selector;
+        std::string title, action;
         double minWidth;
     };
     for (const auto& e : std::vector<Expect>{{"ABC", "abcTapped", 44},
@@ -81,7 +81,7 @@ TEST(EmojiPage, TabsAndBottomRow) {
                                              {"\u21B5", "returnTapped", 64}}) {
         auto key = kb.key(e.title);
         ASSERT_TRUE(key);
-        EXPECT_EQ(key->actionsForTarget(kb.controller.get()), T{e.selector}) << e.title;
+        EXPECT_EQ(kb.tapActions(*key), T{e.action}) << e.title;
         EXPECT_GE(key->frame().width(), e.minWidth) << e.title;
     }
     // The bottom row works: space types a space, backspace removes it.

@@ -192,8 +192,8 @@ TEST(EmojiSkinTones, OnlySkinToneBasesCarryALongPress) {
         EXPECT_EQ(cell->accessibilityIdentifier(), "emoji:" + base);
         EXPECT_DOUBLE_EQ(press->minimumPressDuration(), 0.35);
         EXPECT_TRUE(press->cancelsTouchesInView());
-        ASSERT_EQ(press->targets().size(), 1u);
-        EXPECT_EQ(press->targets()[0].selector, "handleEmojiLongPress:");
+        ASSERT_EQ(press->actions().size(), 1u);
+        EXPECT_TRUE(press->actions()[0].calls(&KeyboardViewController::handleEmojiLongPress));
     }
     // Handshake, eye, hearts, families and professions have none: holding them types them on release.
     const T plain{"\U0001F91D",

@@ -16,10 +16,6 @@ std::vector<std::string> titles(const ui::View& row) {
     return out;
 }
 
-std::vector<std::string> selectors(const KeyboardFixture& kb, const Button& b) {
-    return b.actionsForTarget(kb.controller.get());
-}
-
 TEST(KeyRows, TheLettersPageHasFourRowsAndSixBottomKeys) {
     KeyboardFixture kb;
     auto& c = *kb.controller;
@@ -67,24 +63,26 @@ TEST(KeyRows, EveryKeyIsWiredToItsAction) {
     KeyboardFixture kb;
     struct Case {
         std::string title;
-        std::string selector;
+        std::string action;
     };
     const Case letters[] = {
-        {"q", "keyTapped:"},       {"a", "keyTapped:"},           {"m", "keyTapped:"},
-        {"\u025B", "keyTapped:"},  {"shift", "shiftTapped"},      {"\u232B", "backspaceTapped"},
-        {"?123", "symbolsTapped"}, {"\U0001F600", "emojiTapped"}, {",", "exactKeyTapped:"},
-        {"space", "spaceTapped"},  {".", "exactKeyTapped:"},      {"\u21B5", "returnTapped"},
+        {"q", "keyTapped"},        {"a", "keyTapped"},
+        {"m", "keyTapped"},        {"\u025B", "keyTapped"},
+        {"shift", "shiftTapped"},  {"\u232B", "backspaceTapped"},
+        {"?123", "symbolsTapped"}, {"\U0001F600", "emojiTapped"},
+        {",", "exactKeyTapped"},   {"space", "spaceTapped"},
+        {".", "exactKeyTapped"},   {"\u21B5", "returnTapped"},
     };
     for (const auto& c : letters)
-        EXPECT_EQ(selectors(kb, *kb.key(c.title)), std::vector<std::string>{c.selector}) << c.title;
+        EXPECT_EQ(kb.tapActions(*kb.key(c.title)), std::vector<std::string>{c.action}) << c.title;
     kb.tap("?123");
     const Case symbols[] = {
-        {"1", "exactKeyTapped:"}, {"@", "exactKeyTapped:"},   {"\\", "exactKeyTapped:"},
-        {"R", "exactKeyTapped:"}, {"ABC", "abcTapped"},       {"\u232B", "backspaceTapped"},
+        {"1", "exactKeyTapped"},  {"@", "exactKeyTapped"},    {"\\", "exactKeyTapped"},
+        {"R", "exactKeyTapped"},  {"ABC", "abcTapped"},       {"\u232B", "backspaceTapped"},
         {"space", "spaceTapped"}, {"\u21B5", "returnTapped"},
     };
     for (const auto& c : symbols)
-        EXPECT_EQ(selectors(kb, *kb.key(c.title)), std::vector<std::string>{c.selector}) << c.title;
+        EXPECT_EQ(kb.tapActions(*kb.key(c.title)), std::vector<std::string>{c.action}) << c.title;
 }
 
 TEST(KeyRows, KeysLookAsTheirKindSays) {

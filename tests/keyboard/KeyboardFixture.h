@@ -218,6 +218,33 @@ public:
         settle();
     }
 
+    // The controller's methods that a tap on the button calls, named, in the order they run (callbacks
+    // are left out).
+    std::vector<std::string> tapActions(const ui::Button& button) const {
+        using K = KeyboardViewController;
+        std::vector<std::string> names;
+        for (const auto& action : button.actions(ui::ControlEvent::TouchUpInside)) {
+            if (!action.isOwnedBy(controller.get()))
+                continue;
+            auto name = [&](auto method, const char* methodName) {
+                if (action.calls(method))
+                    names.push_back(methodName);
+            };
+            name(&K::keyTapped, "keyTapped");
+            name(&K::exactKeyTapped, "exactKeyTapped");
+            name(&K::emojiCategoryTapped, "emojiCategoryTapped");
+            name(&K::shiftTapped, "shiftTapped");
+            name(&K::backspaceTapped, "backspaceTapped");
+            name(&K::spaceTapped, "spaceTapped");
+            name(&K::returnTapped, "returnTapped");
+            name(&K::symbolsTapped, "symbolsTapped");
+            name(&K::emojiTapped, "emojiTapped");
+            name(&K::abcTapped, "abcTapped");
+            name(&K::chartCaseTapped, "chartCaseTapped");
+        }
+        return names;
+    }
+
     // ---- The document --------------------------------------------------------------------------------
 
     std::string text() const { return document->text(); }

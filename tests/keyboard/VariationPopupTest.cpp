@@ -46,8 +46,9 @@ TEST(VariationPopup, VowelKeysCarryTheLongPressAndOtherKeysDoNot) {
         ASSERT_TRUE(press);
         EXPECT_DOUBLE_EQ(press->minimumPressDuration(), 0.35);
         EXPECT_TRUE(press->cancelsTouchesInView());
-        ASSERT_EQ(press->targets().size(), 1u);
-        EXPECT_EQ(press->targets()[0].selector, "handleLongPress:");
+        ASSERT_EQ(press->actions().size(), 1u);
+        EXPECT_TRUE(press->actions()[0].calls(&KeyboardViewController::handleLongPress));
+        EXPECT_TRUE(press->actions()[0].isOwnedBy(kb.controller.get()));
     }
     for (const char* other : {"k", "shift", "space", ","})
         EXPECT_TRUE(kb.key(other)->gestureRecognizers().empty()) << other;

@@ -123,7 +123,8 @@ TEST(VowelChart, CellsLookAsTheirRowSaysAndEmptyPlacesTakeNoTaps) {
     auto later = kb.buttons("\u00E0").at(0);
     EXPECT_EQ(later->titleLabel()->font(), ui::Font::systemFont(15, ui::FontWeight::Regular));
     EXPECT_EQ(later->backgroundColor(), ui::Color(0.945, 0.91, 0.851)); // function key
-    EXPECT_EQ(later->handlerCount(), 1u);
+    ASSERT_EQ(later->actions().size(), 1u);
+    EXPECT_TRUE(later->actions()[0].isOwnedBy(kb.controller.get()));
     EXPECT_TRUE(later->gestureRecognizers().empty()) << "chart cells have no long press";
 
     // The empty place under e in row 5: tapping there inserts nothing.
@@ -164,7 +165,7 @@ TEST(VowelChart, TheHeaderEmojiKeyOpensTheEmojiPage) {
     ASSERT_TRUE(header);
     auto* emojiKey = dynamic_cast<ui::Button*>(header->arrangedSubviews().at(2).get());
     ASSERT_TRUE(emojiKey);
-    EXPECT_EQ(emojiKey->actionsForTarget(kb.controller.get()), std::vector<std::string>{"emojiTapped"});
+    EXPECT_EQ(kb.tapActions(*emojiKey), std::vector<std::string>{"emojiTapped"});
     kb.tapView(*emojiKey);
     EXPECT_EQ(kb.controller->page, KeyboardViewController::Page::emoji);
 }

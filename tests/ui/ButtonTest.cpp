@@ -1,47 +1,12 @@
-// Buttons' titles and target-action wiring (touch handling is in WindowTouchTest).
+// Buttons' titles (actions are in ActionTest, touch handling in WindowTouchTest).
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/ViewController.h"
 
 namespace {
-
-struct Controller : ui::ViewController {
-    int taps = 0;
-    int shifts = 0;
-    void keyTapped(ui::Button&) { ++taps; }
-    void shiftTapped() { ++shifts; }
-};
-
-TEST(ButtonActions, TargetsAreNamedHeldWeaklyAndFiredOncePerEvent) {
-    auto controller = std::make_shared<Controller>();
-    auto button = ui::Button::make(ui::ButtonType::System);
-    button->addTarget(controller, "keyTapped:", &Controller::keyTapped, ui::ControlEvent::TouchUpInside);
-    button->addTarget(controller, "shiftTapped", &Controller::shiftTapped);
-    int handled = 0;
-    button->addAction([&] { ++handled; });
-
-    EXPECT_EQ(button->actionsForTarget(controller.get()),
-              (std::vector<std::string>{"keyTapped:", "shiftTapped"}));
-    EXPECT_EQ(button->handlerCount(), 1u);
-    button->sendActions(ui::ControlEvent::TouchUpInside);
-    EXPECT_EQ(controller->taps, 1);
-    EXPECT_EQ(controller->shifts, 1);
-    EXPECT_EQ(handled, 1);
-    button->sendActions(ui::ControlEvent::TouchDown);
-    EXPECT_EQ(controller->taps, 1);
-
-    std::weak_ptr<Controller> weak = controller;
-    controller.reset();
-    EXPECT_TRUE(weak.expired()) << "a button must not keep its target alive";
-    ASSERT_EQ(button->actions().size(), 2u);
-    EXPECT_FALSE(button->actions()[0].targetAlive);
-    button->sendActions(ui::ControlEvent::TouchUpInside); // nothing to call, nothing crashes
-    EXPECT_EQ(handled, 2);
-}
 
 TEST(ButtonTitles, StatesFallBackToNormalAndDriveTheTitleLabel) {
     auto button = ui::Button::make();

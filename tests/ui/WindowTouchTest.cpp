@@ -82,12 +82,11 @@ protected:
             auto key = ui::Button::make();
             key->setTitle(title);
             key->widthAnchor().greaterThanOrEqualToConstant(44)->setActive(true);
-            key->addTarget(receiver, "keyTapped:", &Receiver::keyTapped);
+            key->addAction({receiver, &Receiver::keyTapped});
             row->addArrangedSubview(key);
             keys.push_back(key);
         }
-        press = std::make_shared<ui::LongPressGestureRecognizer>(
-            receiver, "handleLongPress:", &Receiver::handleLongPress);
+        press = std::make_shared<ui::LongPressGestureRecognizer>(receiver, &Receiver::handleLongPress);
         press->setMinimumPressDuration(0.35);
         press->setCancelsTouchesInView(true);
         keys.back()->addGestureRecognizer(press);
@@ -158,7 +157,7 @@ TEST_F(TouchTest, HiddenAndNonInteractiveSubtreesTakeNoTouchesAndTheFrontmostVie
     // A popup-like view added later covers the key.
     auto cover = ui::Button::make();
     cover->setTitle("cover");
-    cover->addTarget(receiver, "keyTapped:", &Receiver::keyTapped);
+    cover->addAction({receiver, &Receiver::keyTapped});
     root->addSubview(cover);
     cover->setFrame({0, 90, 390, 70});
     tap(p);
