@@ -14,15 +14,16 @@
 namespace keyboard::testing {
 namespace {
 
-std::string manyMarks(std::size_t count) {
-    std::string marks;
+// base followed by count acute accents (appended in place: GCC 12 at -O3 warns falsely about
+// "literal" + std::string).
+std::string manyMarks(std::size_t count, std::string base = {}) {
     for (std::size_t i = 0; i < count; ++i)
-        marks += "\u0301";
-    return marks;
+        base += "\u0301";
+    return base;
 }
 
 TEST(LongEntries, AreShownCutAndInsertedWhole) {
-    const std::string marked = "kel" + manyMarks(100'000);          // 200 KB
+    const std::string marked = manyMarks(100'000, "kel");           // 200 KB
     const std::string plain = "kelo" + std::string(1'000'000, 'o'); // 1 MB
     TemporaryFolder folder;
     folder.write("long.json", "{\"entries\": [{\"z\": \"" + marked + "\", \"e\": \"" + "mark" +
@@ -61,9 +62,9 @@ TEST(DisplayText, CutsLongTextAndLongCharacters) {
         {"", ""},
         {std::string(32, 'a'), std::string(32, 'a')},
         {std::string(33, 'a'), std::string(32, 'a') + "\u2026"},
-        {"e" + manyMarks(2), "e" + manyMarks(2)},
-        {"e" + manyMarks(100'000), "e" + marks12 + "\u2026"},
-        {"kel" + manyMarks(100'000), "kel" + marks12 + "\u2026"},
+        {manyMarks(2, "e"), manyMarks(2, "e")},
+        {manyMarks(100'000, "e"), "e" + marks12 + "\u2026"},
+        {manyMarks(100'000, "kel"), "kel" + marks12 + "\u2026"},
         {"a\tb\nc\u2028d", "a b c d"},
         // A couple with two skin tones (ten code points) stays whole.
         {"\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F468\U0001F3FC",

@@ -29,10 +29,12 @@ class XServer {
 public:
     XServer() {
         display_ = 90 + ::getpid() % 400;
-        auto socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string here.
+        std::string number = std::to_string(display_), socket = "/tmp/.X11-unix/X", name = ":";
+        socket += number;
+        name += number;
         pid_ = ::fork();
         if (pid_ == 0) {
-            auto name = ":" + std::to_string(display_);
             ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);
@@ -48,7 +50,7 @@ public:
         }
         ready_ = pid_ > 0 && std::filesystem::exists(socket);
         if (ready_)
-            ::setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+            ::setenv("DISPLAY", name.c_str(), 1);
     }
     ~XServer() {
         if (pid_ > 0) {
