@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/sim/Simulator.h"
 
@@ -31,6 +32,8 @@ protected:
     }
     void TearDown() override {
         simulator_.reset();
+        // The defaults are written in the background: let the last write finish before the folder goes.
+        foundation::UserDefaults::synchronize();
         std::filesystem::remove_all(folder_);
     }
 
