@@ -27,6 +27,7 @@ void ClientMirror::begin(const ClientTextState& state) {
 void ClientMirror::end() {
     outgoing_.clear();
     unconfirmedKeys_ = 0;
+    keysAwaitEarlierEcho_ = false;
     awaitingEcho_ = false;
     heldState_.reset();
 }
@@ -55,6 +56,7 @@ void ClientMirror::clientDone(const ClientTextState& state) {
 void ClientMirror::tick() {
     if (unconfirmedKeys_ > 0 && now_() >= confirmationDeadline_) {
         unconfirmedKeys_ = 0;
+        keysAwaitEarlierEcho_ = false;
         send();
     }
     if (awaitingEcho_ && !editsInFlight() && now_() >= echoDeadline_) {
@@ -86,7 +88,7 @@ void ClientMirror::documentChanged(const host::DocumentChange& change) {
     if (change.kind == host::DocumentChange::Kind::NothingToDelete) {
         // The record starts where the keyboard came in; the field goes on before it.
         if (ownRecord_)
-            queue({Key::BackSpace, {}, textBeforeCursor()});
+            queue({Key::BackSpace, {}, textBeforeCursor(), {}});
         return;
     }
     if (change.kind != host::DocumentChange::Kind::Text)
@@ -100,13 +102,14 @@ void ClientMirror::documentChanged(const host::DocumentChange& change) {
         return;
     }
     auto edit = editBetween(textBeforeEdit_, selectionStartBeforeEdit_, selectionEndBeforeEdit_, text);
+    std::string beforeCursorBeforeEdit = textBeforeEdit_.substr(0, selectionEndBeforeEdit_);
     textBeforeEdit_.clear();
     if (edit.kind == KeyboardEdit::Kind::DeleteBackward)
-        queue({Key::BackSpace, {}, textBeforeCursor()});
+        queue({Key::BackSpace, {}, textBeforeCursor(), std::move(beforeCursorBeforeEdit)});
     else if (edit.kind == KeyboardEdit::Kind::Insert && edit.inserted == "\n" && !lineFeeds_)
-        queue({Key::Return, {}, textBeforeCursor()});
+        queue({Key::Return, {}, textBeforeCursor(), std::move(beforeCursorBeforeEdit)});
     else if (edit.kind == KeyboardEdit::Kind::Insert)
-        queue({std::nullopt, std::move(edit.inserted), {}});
+        queue({std::nullopt, std::move(edit.inserted), {}, {}});
 }
 
 void ClientMirror::queue(OutgoingEdit edit) {
@@ -127,6 +130,10 @@ void ClientMirror::send() {
             continue;
         }
         if (next.key) {
+            if (unconfirmedKeys_ == 0) {
+                keysAwaitEarlierEcho_ = awaitingEcho_;
+                beforeCursorBeforeKeys_ = next.beforeCursorBeforeKey;
+            }
             delegate_.pressKey(*next.key);
             ++unconfirmedKeys_;
             expectedBeforeCursor_ = next.expectedBeforeCursor;
@@ -149,6 +156,11 @@ void ClientMirror::confirmKeys(const ClientTextState& state) {
         return;
     std::string_view before(state.surrounding->text);
     before = before.substr(0, std::min<std::size_t>(state.surrounding->cursor, before.size()));
+    if (keysAwaitEarlierEcho_) {
+        if (textBeforeCursorAgrees(before, beforeCursorBeforeKeys_))
+            keysAwaitEarlierEcho_ = false;
+        return;
+    }
     if (textBeforeCursorAgrees(before, expectedBeforeCursor_)) {
         unconfirmedKeys_ = 0;
         send();

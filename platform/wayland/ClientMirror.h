@@ -40,8 +40,11 @@ public:
     using Clock = std::chrono::steady_clock;
     enum class Key { BackSpace, Return };
 
-    // How long an insertion waits for the client to show the effect of the keys sent before it.
-    static constexpr std::chrono::milliseconds kKeyConfirmation{400};
+    // How long an insertion waits for the client to show the effect of the keys sent before it. Sent any
+    // earlier, it may overtake a key still queued in a busy client and land before it, so this is
+    // generous: a client that shows its text confirms sooner, and one that never does only makes the
+    // insertion late.
+    static constexpr std::chrono::milliseconds kKeyConfirmation{1000};
     // How long the client's states may lag behind the keyboard's edits before they count again.
     static constexpr std::chrono::milliseconds kEchoTimeout{500};
 
@@ -85,7 +88,8 @@ private:
     struct OutgoingEdit {
         std::optional<Key> key; // else the text is committed
         std::string text;
-        std::string expectedBeforeCursor; // for a key: the text before the cursor once it took effect
+        std::string expectedBeforeCursor;  // for a key: the text before the cursor once it took effect
+        std::string beforeCursorBeforeKey; // for a key: the text before the cursor when it was pressed
     };
 
     void documentChanged(const host::DocumentChange& change);
@@ -116,6 +120,11 @@ private:
     std::deque<OutgoingEdit> outgoing_;
     int unconfirmedKeys_ = 0;
     std::string expectedBeforeCursor_;
+    // The keys in flight were pressed before the client showed the edits sent ahead of them: a state
+    // from before those edits could read like the keys' effect, so one showing the text as it was when
+    // the first key was pressed must come first.
+    bool keysAwaitEarlierEcho_ = false;
+    std::string beforeCursorBeforeKeys_;
     Clock::time_point confirmationDeadline_;
 
     bool awaitingEcho_ = false;

@@ -139,6 +139,24 @@ TEST_F(ClientMirrorTest, TheClientsTextWinsOnceItHasCaughtUp) {
     EXPECT_EQ(hostChanges, 2);
 }
 
+// A state from before an insertion can read like the effect of a BackSpace sent after it ("kelo ɔ" again
+// after "kelo ɔɔ" and ⌫). Only a state after the client has shown the insertion confirms the key; else the
+// space would overtake the BackSpace in a busy client, and the BackSpace would take the space.
+TEST_F(ClientMirrorTest, AStateOlderThanTheKeyDoesNotConfirmIt) {
+    mirror.begin(editor("kelo ɔ"));
+    keyboard.insertText("ɔ");
+    keyboard.deleteBackward();
+    keyboard.insertText(" ");
+    EXPECT_EQ(sent, (std::vector<std::string>{"commit ɔ", "BackSpace"}));
+    mirror.clientDone(editor("kelo ɔ")); // from before the ɔ
+    EXPECT_EQ(sent.size(), 2u) << "the space waits: the client has not shown the ɔ yet";
+    mirror.clientDone(editor("kelo ɔɔ"));
+    EXPECT_EQ(sent.size(), 2u);
+    mirror.clientDone(editor("kelo ɔ")); // the BackSpace's effect
+    EXPECT_EQ(sent, (std::vector<std::string>{"commit ɔ", "BackSpace", "commit  "}));
+    EXPECT_EQ(document->text(), "kelo ɔ ");
+}
+
 TEST_F(ClientMirrorTest, ReturnIsAKeyUnlessTheFieldTakesLineFeeds) {
     struct Case {
         const char* name;
