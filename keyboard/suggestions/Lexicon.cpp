@@ -241,14 +241,23 @@ bool changesWhenLowercased(std::string_view s) {
     return false;
 }
 
-// Which byte values (modulo 32) and which pairs of neighbouring bytes (hashed to 32 values) occur in s:
-// a text that begins with or contains another has every bit of the other's mask.
+// The bit of the mask standing for a byte: ASCII modulo 32 (every letter its own), the other bytes
+// apart from the letters, so that texts with marks or ɛ ɔ ŋ do not seem to hold every letter.
+unsigned byteBit(unsigned byte) {
+    if (byte < 0x80) {
+        return byte & 31;
+    }
+    return byte < 0xC0 ? 27 + (byte & 3) : byte == 0xCC ? 31 : 0;
+}
+
+// Which byte values (see byteBit) and which pairs of neighbouring bytes (hashed to 32 values) occur in
+// s: a text that begins with or contains another has every bit of the other's mask.
 std::uint64_t byteMask(std::string_view s) {
     std::uint64_t mask = 0;
     unsigned previous = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const unsigned byte = static_cast<unsigned char>(s[i]);
-        mask |= std::uint64_t{1} << (byte & 31);
+        mask |= std::uint64_t{1} << byteBit(byte);
         if (i > 0) {
             const std::uint32_t pair = (previous << 8 | byte) * 0x9E3779B1u;
             mask |= std::uint64_t{1} << (32 + (pair >> 27));
@@ -354,10 +363,34 @@ std::uint32_t plainLeadingBytes(std::string_view d) {
     return found == 2 ? key : key << 8 * (2 - found);
 }
 
-// The mask of a side: its decomposition's bytes and those of the decomposition read plain.
-std::uint64_t sideMask(std::string_view d) {
+constexpr std::size_t headBytes = 7;
+// A reach with no limit (and room to add a query's length to it).
+constexpr std::size_t anywhere = SIZE_MAX / 2;
+constexpr std::uint64_t headIsWhole = std::uint64_t{1} << 63;
+constexpr std::uint64_t headIsAsStored = std::uint64_t{1} << 62;
+
+// The head of a text read plain: its leading ASCII bytes (at most headBytes) with their count, whether
+// they are all of it, and whether the decomposition d (so the text as every round reads it) begins
+// with them too.
+std::uint64_t plainHead(std::string_view d, std::string_view plain) {
+    std::uint64_t head = 0;
+    std::size_t n = 0;
+    while (n < plain.size() && n < headBytes && static_cast<unsigned char>(plain[n]) < 0x80) {
+        head |= std::uint64_t{static_cast<unsigned char>(plain[n])} << 8 * n;
+        ++n;
+    }
+    head |= std::uint64_t{n} << 56;
+    if (d.substr(0, n) == plain.substr(0, n)) {
+        head |= headIsAsStored;
+    }
+    return n == plain.size() ? head | headIsWhole : head;
+}
+
+// The mask of a side (its decomposition's bytes and those of the decomposition read plain) and its head.
+std::pair<std::uint64_t, std::uint64_t> sideSignature(std::string_view d) {
     thread_local std::string scratch;
-    return byteMask(d) | byteMask(foldDecomposed(d, 2, scratch));
+    const std::string_view plain = foldDecomposed(d, 2, scratch);
+    return {byteMask(d) | byteMask(plain), plainHead(d, plain)};
 }
 
 } // namespace
@@ -372,7 +405,8 @@ struct Lexicon::Query {
     bool slow = false;       // malformed UTF-8 or no normalisation data: every record is matched directly
     std::string plain;       // the decomposition read plain (both folds): where the prefix hits lie
     std::uint64_t bytes = 0; // the mask every side that may match covers
-    int degree = 0;          // 0 for the exact round, else the Fold the round reads texts with
+    std::size_t firstWide = std::string::npos; // where the decomposition's first byte beyond ASCII is
+    int degree = 0; // 0 for the exact round, else the Fold the round reads texts with
 };
 
 Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
@@ -394,6 +428,10 @@ Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
     query.slow = joined != query.decomposed;
     std::string scratch;
     query.plain = std::string(foldDecomposed(query.decomposed, 2, scratch));
+    query.firstWide =
+        static_cast<std::size_t>(std::find_if(query.decomposed.begin(), query.decomposed.end(),
+                                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+                                 query.decomposed.begin());
     // A folded round's query is folded already; what it may match is found from the plain text.
     query.bytes = byteMask(degree == 0 ? std::string_view(query.decomposed) : std::string_view(query.plain));
     return query;
@@ -504,7 +542,8 @@ std::vector<LexiconEntry> Lexicon::entries() const {
 
 std::size_t Lexicon::memoryFootprint() const {
     return sizeof(*this) + arena_.size() + tables_.capacity() * sizeof(std::uint32_t) +
-           records_.capacity() * sizeof(Record) + masks_.capacity() * sizeof(std::uint64_t) +
+           records_.capacity() * sizeof(Record) +
+           (masks_.capacity() + heads_.capacity()) * sizeof(std::uint64_t) +
            (prefixOrder_.capacity() + slowRecords_.capacity()) * sizeof(std::uint32_t);
 }
 
@@ -534,8 +573,12 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.zSide = makeSide(z, r.z);
     r.eSide = makeSide(e, r.e);
     r.slow = r.zSide.slow || r.eSide.slow;
-    masks_.push_back(r.zSide.slow ? ~std::uint64_t{0} : sideMask(text(r.zSide.decomposed)));
-    masks_.push_back(r.eSide.slow ? ~std::uint64_t{0} : sideMask(text(r.eSide.decomposed)));
+    for (const Side* side : {&r.zSide, &r.eSide}) {
+        const auto [mask, head] = side->slow ? std::pair{~std::uint64_t{0}, std::uint64_t{0}}
+                                             : sideSignature(text(side->decomposed));
+        masks_.push_back(mask);
+        heads_.push_back(head);
+    }
     if (r.zSide.lower.offset == r.z.offset) {
         r.zCharacters = r.zSide.characters;
     } else {
@@ -687,6 +730,42 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
     }
     side.segments = storeTable(segments);
     return side;
+}
+
+bool Lexicon::mayMatchWithin(std::size_t side, const Query& query, std::size_t reach) const {
+    // The query read plain occurs in the side read plain wherever it occurs as the round reads them (the
+    // plain reading changes code points one by one). Before a match at position p there are at most p
+    // plain ASCII bytes, each from a code point of its own, so within reach it lies in the first
+    // reach + |plain| bytes; if the head holds those, it tells.
+    const std::uint64_t head = heads_[side];
+    const auto n = static_cast<std::size_t>(head >> 56 & 0x3F);
+    const std::size_t length = query.plain.size();
+    if (query.slow) {
+        return true;
+    }
+    // A text that begins with n ASCII bytes as the round reads it cannot hold a byte beyond ASCII among
+    // them: a match whose first such byte is firstWide bytes in starts at least n - firstWide in.
+    if ((head & headIsAsStored) != 0 && query.firstWide < query.decomposed.size() &&
+        reach + query.firstWide < n) {
+        return false;
+    }
+    if (length == 0 || ((head & headIsWhole) == 0 && reach + length > n)) {
+        return true;
+    }
+    if (length > n) {
+        return false; // the whole text is shorter than the query
+    }
+    char bytes[headBytes];
+    for (std::size_t k = 0; k < n; ++k) {
+        bytes[k] = static_cast<char>(head >> 8 * k & 0xFF);
+    }
+    const std::size_t last = std::min(reach, n - length);
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (std::memcmp(bytes + at, query.plain.data(), length) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Lexicon::prefixMatches(const Side& side, const Query& query) const {
@@ -983,6 +1062,9 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                     k = static_cast<std::size_t>(next - prefixOrder_.begin()) - 1;
                     continue;
                 }
+                if (!mayMatchWithin(side, query, 0)) {
+                    continue;
+                }
                 const std::size_t i = side >> 1;
                 const Record& r = records_[i];
                 if ((side & 1) == 0) {
@@ -990,7 +1072,8 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                         const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
                         offer({r.tagWeight + length, r.zCharacters, static_cast<std::uint32_t>(i), true});
                     }
-                } else if (!(mayMatch(2 * i) && prefixLength(r, false, query))) {
+                } else if (!(mayMatch(2 * i) && mayMatchWithin(2 * i, query, 0) &&
+                             prefixLength(r, false, query))) {
                     if (const auto characters = prefixLength(r, true, query)) {
                         const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
                         offer(
@@ -1014,6 +1097,15 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                 std::sort(prefixHits.begin(), prefixHits.end());
                 for (std::size_t i = 0; i < records_.size(); ++i) {
                     if (!mayMatch(2 * i) && !mayMatch(2 * i + 1)) {
+                        continue;
+                    }
+                    // Once the heap is full, only a hit at most reach positions in can still enter.
+                    const bool full = best.size() >= keep && best.front().score >= zerapiSubstringBase;
+                    const std::size_t reach =
+                        full ? static_cast<std::size_t>(best.front().score - zerapiSubstringBase) : anywhere;
+                    if (!(mayMatch(2 * i) && mayMatchWithin(2 * i, query, reach)) &&
+                        !(mayMatch(2 * i + 1) && mayMatchWithin(2 * i + 1, query, reach))) {
+                        dropped = dropped || full;
                         continue;
                     }
                     if (!std::binary_search(prefixHits.begin(), prefixHits.end(),
@@ -1060,6 +1152,7 @@ Lexicon::Builder::Builder()
 void Lexicon::Builder::reserve(std::size_t records, std::size_t textBytes) {
     lexicon_->records_.reserve(records);
     lexicon_->masks_.reserve(2 * records);
+    lexicon_->heads_.reserve(2 * records);
     lexicon_->arena_.reserve(textBytes);
     lexicon_->tables_.reserve(records * 4);
 }
@@ -1074,6 +1167,7 @@ std::shared_ptr<const Lexicon> Lexicon::Builder::build() && {
     lexicon_->tables_.shrink_to_fit();
     lexicon_->records_.shrink_to_fit();
     lexicon_->masks_.shrink_to_fit();
+    lexicon_->heads_.shrink_to_fit();
     lexicon_->index();
     return std::move(lexicon_);
 }

@@ -127,6 +127,9 @@ private:
     std::optional<std::uint32_t> prefixLength(const Record& r, bool english, const Query& query) const;
     // Where the query first occurs in the side as the query's round reads both, in UTF-16 units.
     std::optional<std::size_t> substringAt(const Record& r, bool english, const Query& query) const;
+    // Whether side may hold the query, as its round reads both, starting within the first reach
+    // positions (UTF-16 units) of the text: false only when its head shows that it does not.
+    bool mayMatchWithin(std::size_t side, const Query& query, std::size_t reach) const;
     bool prefixMatches(const Side& side, const Query& query) const;
     std::optional<std::size_t> substringPosition(const Side& side, const Query& query) const;
 
@@ -138,6 +141,11 @@ private:
     // directly): a text lacking one of the query's, or one of the plain query's, cannot begin with it or
     // contain it in any round. Kept apart from the records so that a scan reads little.
     std::vector<std::uint64_t> masks_;
+    // How each side (same order) begins read plain: its leading ASCII bytes, at most seven, in the low
+    // bytes, their count in the top byte, and its top bit set when they are the whole text (0 for a side
+    // matched directly). Every position before a match counts at least one of those bytes, so once only
+    // substring hits near the start can still rank, most sides are passed over without reading them.
+    std::vector<std::uint64_t> heads_;
     // The sides (record << 1, plus 1 for English) of the records with no side matched directly, ordered
     // by the first two bytes of their decomposition read plain (the prefix hits of a query in every round
     // lie in the one stretch of the plain query's first bytes), then by prefixScore().

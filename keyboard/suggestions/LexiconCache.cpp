@@ -13,7 +13,8 @@ namespace suggestions {
 namespace {
 
 constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
-constexpr std::uint32_t version = 4; // 2: plain texts in masks and order; 3: XXH3; 4: order by score
+// 2: plain texts in masks and order; 3: XXH3; 4: order by score; 5: heads, bytes beyond ASCII apart
+constexpr std::uint32_t version = 5;
 
 // A 64-bit hash of bytes given in pieces (XXH3, compiled in from the header): not for secrets, only to
 // notice a changed or damaged file. The value does not depend on where the pieces end.
@@ -33,7 +34,7 @@ struct Header {
     std::uint32_t recordSize; // the layout of a record, which a change of the program may alter
     std::uint64_t sourceSize;
     std::uint64_t sourceHash;
-    std::uint64_t arenaBytes, tables, records, masks, order, slow;
+    std::uint64_t arenaBytes, tables, records, masks, heads, order, slow;
     std::uint64_t payloadHash;
 };
 
@@ -93,6 +94,7 @@ struct LexiconCacheAccess {
         h.tables = l.tables_.size();
         h.records = l.records_.size();
         h.masks = l.masks_.size();
+        h.heads = l.heads_.size();
         h.order = l.prefixOrder_.size();
         h.slow = l.slowRecords_.size();
         return h;
@@ -100,7 +102,7 @@ struct LexiconCacheAccess {
 
     static std::uint64_t payloadBytes(const Header& h) {
         return h.arenaBytes + h.tables * sizeof(std::uint32_t) + h.records * sizeof(Record) +
-               h.masks * sizeof(std::uint64_t) + (h.order + h.slow) * sizeof(std::uint32_t);
+               (h.masks + h.heads) * sizeof(std::uint64_t) + (h.order + h.slow) * sizeof(std::uint32_t);
     }
 
     static bool write(const Lexicon& l, std::FILE* file, std::uint64_t sourceSize, std::uint64_t sourceHash) {
@@ -112,6 +114,7 @@ struct LexiconCacheAccess {
         payload.add(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t));
         payload.add(l.records_.data(), l.records_.size() * sizeof(Record));
         payload.add(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t));
+        payload.add(l.heads_.data(), l.heads_.size() * sizeof(std::uint64_t));
         payload.add(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t));
         payload.add(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
         h.payloadHash = payload.value();
@@ -122,6 +125,7 @@ struct LexiconCacheAccess {
                put(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t)) &&
                put(l.records_.data(), l.records_.size() * sizeof(Record)) &&
                put(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t)) &&
+               put(l.heads_.data(), l.heads_.size() * sizeof(std::uint64_t)) &&
                put(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t)) &&
                put(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
     }
@@ -147,7 +151,7 @@ struct LexiconCacheAccess {
             }
         }
         const std::uint64_t records = l.records_.size();
-        if (l.masks_.size() != 2 * records) {
+        if (l.masks_.size() != 2 * records || l.heads_.size() != 2 * records) {
             return false;
         }
         for (const std::uint32_t side : l.prefixOrder_) {
@@ -192,7 +196,7 @@ struct LexiconCacheAccess {
         const off_t size = (std::fseek(file.handle, 0, SEEK_END) == 0) ? ftello(file.handle) : -1;
         const std::uint64_t limit = std::uint64_t{1} << 40;
         if (size < 0 || h.arenaBytes > limit || h.tables > limit || h.records > UINT32_MAX / 2 ||
-            h.masks > limit || h.order > limit || h.slow > limit ||
+            h.masks > limit || h.heads > limit || h.order > limit || h.slow > limit ||
             static_cast<std::uint64_t>(size) != sizeof h + payloadBytes(h) ||
             std::fseek(file.handle, static_cast<long>(sizeof h), SEEK_SET) != 0) {
             return damaged("its size does not match its contents");
@@ -208,6 +212,7 @@ struct LexiconCacheAccess {
         if (!readInto(file.handle, lexicon->tables_, h.tables, payload) ||
             !readInto(file.handle, lexicon->records_, h.records, payload) ||
             !readInto(file.handle, lexicon->masks_, h.masks, payload) ||
+            !readInto(file.handle, lexicon->heads_, h.heads, payload) ||
             !readInto(file.handle, lexicon->prefixOrder_, h.order, payload) ||
             !readInto(file.handle, lexicon->slowRecords_, h.slow, payload)) {
             return damaged("it ends early");
