@@ -363,23 +363,24 @@ std::uint32_t plainLeadingBytes(std::string_view d) {
     return found == 2 ? key : key << 8 * (2 - found);
 }
 
-constexpr std::size_t headBytes = 7;
+constexpr std::size_t headBytes = 3;
 // A reach with no limit (and room to add a query's length to it).
 constexpr std::size_t anywhere = SIZE_MAX / 2;
-constexpr std::uint64_t headIsWhole = std::uint64_t{1} << 63;
-constexpr std::uint64_t headIsAsStored = std::uint64_t{1} << 62;
+constexpr int headCountShift = 24;
+constexpr std::uint32_t headIsWhole = std::uint32_t{1} << 31;
+constexpr std::uint32_t headIsAsStored = std::uint32_t{1} << 30;
 
 // The head of a text read plain: its leading ASCII bytes (at most headBytes) with their count, whether
 // they are all of it, and whether the decomposition d (so the text as every round reads it) begins
 // with them too.
-std::uint64_t plainHead(std::string_view d, std::string_view plain) {
-    std::uint64_t head = 0;
+std::uint32_t plainHead(std::string_view d, std::string_view plain) {
+    std::uint32_t head = 0;
     std::size_t n = 0;
     while (n < plain.size() && n < headBytes && static_cast<unsigned char>(plain[n]) < 0x80) {
-        head |= std::uint64_t{static_cast<unsigned char>(plain[n])} << 8 * n;
+        head |= std::uint32_t{static_cast<unsigned char>(plain[n])} << 8 * n;
         ++n;
     }
-    head |= std::uint64_t{n} << 56;
+    head |= static_cast<std::uint32_t>(n) << headCountShift;
     if (d.substr(0, n) == plain.substr(0, n)) {
         head |= headIsAsStored;
     }
@@ -387,7 +388,7 @@ std::uint64_t plainHead(std::string_view d, std::string_view plain) {
 }
 
 // The mask of a side (its decomposition's bytes and those of the decomposition read plain) and its head.
-std::pair<std::uint64_t, std::uint64_t> sideSignature(std::string_view d) {
+std::pair<std::uint64_t, std::uint32_t> sideSignature(std::string_view d) {
     thread_local std::string scratch;
     const std::string_view plain = foldDecomposed(d, 2, scratch);
     return {byteMask(d) | byteMask(plain), plainHead(d, plain)};
@@ -542,8 +543,8 @@ std::vector<LexiconEntry> Lexicon::entries() const {
 
 std::size_t Lexicon::memoryFootprint() const {
     return sizeof(*this) + arena_.size() + tables_.capacity() * sizeof(std::uint32_t) +
-           records_.capacity() * sizeof(Record) +
-           (masks_.capacity() + heads_.capacity()) * sizeof(std::uint64_t) +
+           records_.capacity() * sizeof(Record) + masks_.capacity() * sizeof(std::uint64_t) +
+           heads_.capacity() * sizeof(std::uint32_t) +
            (prefixOrder_.capacity() + slowRecords_.capacity()) * sizeof(std::uint32_t);
 }
 
@@ -574,7 +575,7 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.eSide = makeSide(e, r.e);
     r.slow = r.zSide.slow || r.eSide.slow;
     for (const Side* side : {&r.zSide, &r.eSide}) {
-        const auto [mask, head] = side->slow ? std::pair{~std::uint64_t{0}, std::uint64_t{0}}
+        const auto [mask, head] = side->slow ? std::pair{~std::uint64_t{0}, std::uint32_t{0}}
                                              : sideSignature(text(side->decomposed));
         masks_.push_back(mask);
         heads_.push_back(head);
@@ -737,8 +738,9 @@ bool Lexicon::mayMatchWithin(std::size_t side, const Query& query, std::size_t r
     // plain reading changes code points one by one). Before a match at position p there are at most p
     // plain ASCII bytes, each from a code point of its own, so within reach it lies in the first
     // reach + |plain| bytes; if the head holds those, it tells.
-    const std::uint64_t head = heads_[side];
-    const auto n = static_cast<std::size_t>(head >> 56 & 0x3F);
+    const std::uint32_t head = heads_[side];
+    // (At most headBytes, even in a damaged cache.)
+    const auto n = std::min(static_cast<std::size_t>(head >> headCountShift & 0x3F), headBytes);
     const std::size_t length = query.plain.size();
     if (query.slow) {
         return true;

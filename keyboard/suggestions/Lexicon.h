@@ -141,11 +141,12 @@ private:
     // directly): a text lacking one of the query's, or one of the plain query's, cannot begin with it or
     // contain it in any round. Kept apart from the records so that a scan reads little.
     std::vector<std::uint64_t> masks_;
-    // How each side (same order) begins read plain: its leading ASCII bytes, at most seven, in the low
-    // bytes, their count in the top byte, and its top bit set when they are the whole text (0 for a side
-    // matched directly). Every position before a match counts at least one of those bytes, so once only
-    // substring hits near the start can still rank, most sides are passed over without reading them.
-    std::vector<std::uint64_t> heads_;
+    // How each side (same order) begins read plain: its leading ASCII bytes, at most three, in the low
+    // bytes, their count in the top byte, with its top bit set when they are the whole text and the next
+    // when the text as stored begins with them too (0 for a side matched directly). Every position before
+    // a match counts at least one of those bytes, so prefix stretches, and substring hits once only those
+    // near the start can still rank, pass over most sides without reading them.
+    std::vector<std::uint32_t> heads_;
     // The sides (record << 1, plus 1 for English) of the records with no side matched directly, ordered
     // by the first two bytes of their decomposition read plain (the prefix hits of a query in every round
     // lie in the one stretch of the plain query's first bytes), then by prefixScore().

@@ -102,7 +102,7 @@ struct LexiconCacheAccess {
 
     static std::uint64_t payloadBytes(const Header& h) {
         return h.arenaBytes + h.tables * sizeof(std::uint32_t) + h.records * sizeof(Record) +
-               (h.masks + h.heads) * sizeof(std::uint64_t) + (h.order + h.slow) * sizeof(std::uint32_t);
+               h.masks * sizeof(std::uint64_t) + (h.heads + h.order + h.slow) * sizeof(std::uint32_t);
     }
 
     static bool write(const Lexicon& l, std::FILE* file, std::uint64_t sourceSize, std::uint64_t sourceHash) {
@@ -114,7 +114,7 @@ struct LexiconCacheAccess {
         payload.add(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t));
         payload.add(l.records_.data(), l.records_.size() * sizeof(Record));
         payload.add(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t));
-        payload.add(l.heads_.data(), l.heads_.size() * sizeof(std::uint64_t));
+        payload.add(l.heads_.data(), l.heads_.size() * sizeof(std::uint32_t));
         payload.add(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t));
         payload.add(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
         h.payloadHash = payload.value();
@@ -125,7 +125,7 @@ struct LexiconCacheAccess {
                put(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t)) &&
                put(l.records_.data(), l.records_.size() * sizeof(Record)) &&
                put(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t)) &&
-               put(l.heads_.data(), l.heads_.size() * sizeof(std::uint64_t)) &&
+               put(l.heads_.data(), l.heads_.size() * sizeof(std::uint32_t)) &&
                put(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t)) &&
                put(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
     }

@@ -314,6 +314,35 @@ TEST(LexiconPlainLetters, AgreesWithTheLiteralRoundsOnGeneratedLexicons) {
     EXPECT_GT(withFoldedHits, 40u) << "the queries should often reach the folded rounds";
 }
 
+// Many substring hits a few characters in, behind what the search reads from the start of a text
+// alone: letters with marks (precomposed and not), ɛ ɔ ŋ, a letter whose decomposition is ASCII
+// (U+037E is ";"), Hangul (one UTF-16 unit, two decomposed letters), a letter beyond the BMP, and texts
+// shorter than the query. Small limits make the search drop all but the earliest hits.
+TEST(LexiconPlainLetters, HitsNearTheStartOfTextsRankAsTheLiteralRounds) {
+    const std::vector<std::string> starts = {"",           "k",  "ò",      "o\u0300", "\u0254",
+                                             "\u014b",     ";",  "\u037e", "\u1fef",  "\uac00",
+                                             "\U0001d49c", "ab", "ta",     "t\u00f2"};
+    const std::vector<std::string> middles = {"oo", "\u014do\u0303", "\u0254o", "to\u0300", "to", "o", "t"};
+    Entries lexicon;
+    for (const std::string& start : starts) {
+        for (const std::string& middle : middles) {
+            for (const char* end : {"", "x", "kaleba"}) {
+                lexicon.push_back(entry(start + middle + end, "to " + start + middle));
+            }
+        }
+    }
+    const Lexicon fast(lexicon);
+    for (const std::string q : {"oo", "\u014d\u00f5", "t\u00f2", "to", "o", "ta", ";o", "\u037eo", "o\u0300",
+                                "\u0254o", "t", "ab", "kal", "\uac00o"}) {
+        for (const bool plain : {false, true}) {
+            for (const std::size_t max : {1u, 2u, 3u, 5u, 8u, 20u}) {
+                ASSERT_EQ(fast.search(q, max, plain), reference::search(lexicon, q, max, plain))
+                    << "query \"" << q << "\", max " << max << (plain ? ", plain letters" : "");
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace suggestions
 
