@@ -573,10 +573,10 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     r.tagIsS = t && *t == "s";
     r.zSide = makeSide(z, r.z);
     r.eSide = makeSide(e, r.e);
-    r.slow = r.zSide.slow || r.eSide.slow;
+    r.slow = r.zSide.slow() || r.eSide.slow();
     for (const Side* side : {&r.zSide, &r.eSide}) {
-        const auto [mask, head] = side->slow ? std::pair{~std::uint64_t{0}, std::uint32_t{0}}
-                                             : sideSignature(text(side->decomposed));
+        const auto [mask, head] = side->slow() ? std::pair{~std::uint64_t{0}, std::uint32_t{0}}
+                                               : sideSignature(text(side->decomposed));
         masks_.push_back(mask);
         heads_.push_back(head);
     }
@@ -644,7 +644,7 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
             const std::string decomposed = decompose(lower);
             if (decomposed.size() != scan.decomposedLength) {
                 side.decomposed = side.lower; // unexpected normalisation behaviour: do not guess
-                side.slow = true;
+                side.segments = slowText;
                 return side;
             }
             side.decomposed = store(decomposed);
@@ -660,7 +660,7 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
     side.characters = static_cast<std::uint32_t>(clusters.size());
     if (nfd() == nullptr || !isValidUtf8(lower)) {
         side.decomposed = side.lower;
-        side.slow = true;
+        side.segments = slowText;
         return side;
     }
 
@@ -722,7 +722,7 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
 
     if (joined != decomposed || decomposedOffset != decomposed.size()) {
         side.decomposed = side.lower; // unexpected normalisation behaviour: do not guess
-        side.slow = true;
+        side.segments = slowText;
         return side;
     }
     side.decomposed = store(decomposed);
@@ -771,7 +771,7 @@ bool Lexicon::mayMatchWithin(std::size_t side, const Query& query, std::size_t r
 }
 
 bool Lexicon::prefixMatches(const Side& side, const Query& query) const {
-    if (side.slow || query.slow) {
+    if (side.slow() || query.slow) {
         return foundation::text::hasPrefix(text(side.lower), query.text);
     }
     const std::string_view d = text(side.decomposed);
@@ -795,7 +795,7 @@ bool Lexicon::prefixMatches(const Side& side, const Query& query) const {
 }
 
 std::optional<std::size_t> Lexicon::substringPosition(const Side& side, const Query& query) const {
-    if (side.slow || query.slow) {
+    if (side.slow() || query.slow) {
         return foundation::text::utf16PositionOf(text(side.lower), query.text);
     }
     const std::string_view d = text(side.decomposed);
@@ -883,7 +883,7 @@ std::optional<std::uint32_t> Lexicon::prefixLength(const Record& r, bool english
         return prefixMatches(side, query) ? std::optional<std::uint32_t>(side.characters) : std::nullopt;
     }
     namespace ftext = foundation::text;
-    if (side.slow || query.slow) {
+    if (side.slow() || query.slow) {
         const std::string folded = fold(text(english ? r.e : r.z), static_cast<Fold>(query.degree));
         if (!ftext::hasPrefix(folded, query.text)) {
             return std::nullopt;
@@ -929,7 +929,7 @@ std::optional<std::size_t> Lexicon::substringAt(const Record& r, bool english, c
     if (query.degree == 0) {
         return substringPosition(side, query);
     }
-    if (side.slow || query.slow) {
+    if (side.slow() || query.slow) {
         return foundation::text::utf16PositionOf(
             fold(text(english ? r.e : r.z), static_cast<Fold>(query.degree)), query.text);
     }

@@ -72,6 +72,7 @@ private:
         std::uint32_t length = 0;
     };
     static constexpr std::uint32_t none = UINT32_MAX;
+    static constexpr std::uint32_t slowText = UINT32_MAX - 1;
 
     // One side (Zerapi or English) of a record, prepared for matching.
     struct Side {
@@ -82,10 +83,11 @@ private:
         std::uint32_t clusterEnds = none;
         // Index into tables_ of [count, (offset in `decomposed`, UTF-16 offset in `lower`)...] for the
         // starts of the normalisation segments, or none when `decomposed` is `lower` itself (every
-        // position with a normalisation boundary before it is then a segment start).
+        // position with a normalisation boundary before it is then a segment start), or slowText for
+        // text the shortcuts do not cover (malformed UTF-8): matched directly.
         std::uint32_t segments = none;
         std::uint32_t characters = 0; // grapheme clusters in `lower`
-        bool slow = false;            // text the shortcuts do not cover (malformed UTF-8): matched directly
+        bool slow() const { return segments == slowText; }
     };
 
     struct Record {

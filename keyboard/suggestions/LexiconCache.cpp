@@ -13,8 +13,9 @@ namespace suggestions {
 namespace {
 
 constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
-// 2: plain texts in masks and order; 3: XXH3; 4: order by score; 5: heads, bytes beyond ASCII apart
-constexpr std::uint32_t version = 5;
+// 2: plain texts in masks and order; 3: XXH3; 4: order by score; 5: heads, bytes beyond ASCII apart;
+// 6: slow sides marked in their segments
+constexpr std::uint32_t version = 6;
 
 // A 64-bit hash of bytes given in pieces (XXH3, compiled in from the header): not for secrets, only to
 // notice a changed or damaged file. The value does not depend on where the pieces end.
@@ -137,16 +138,17 @@ struct LexiconCacheAccess {
         const std::uint64_t tables = l.tables_.size();
         auto textFits = [arena](const Text& t) { return std::uint64_t{t.offset} + t.length <= arena; };
         auto tableFits = [&](std::uint32_t index) {
-            return index == Lexicon::none ||
+            return index == Lexicon::none || index == Lexicon::slowText ||
                    (index < tables && std::uint64_t{index} + 1 + l.tables_[index] <= tables);
         };
         auto sideFits = [&](const Side& s) {
             return textFits(s.lower) && textFits(s.decomposed) && tableFits(s.clusterEnds) &&
-                   tableFits(s.segments) && (s.segments == Lexicon::none || l.tables_[s.segments] % 2 == 0);
+                   tableFits(s.segments) &&
+                   (s.segments >= Lexicon::slowText || l.tables_[s.segments] % 2 == 0);
         };
         for (const Record& r : l.records_) {
             if (!textFits(r.z) || !textFits(r.e) || !textFits(r.t) || !sideFits(r.zSide) ||
-                !sideFits(r.eSide) || r.slow != (r.zSide.slow || r.eSide.slow)) {
+                !sideFits(r.eSide) || r.slow != (r.zSide.slow() || r.eSide.slow())) {
                 return false;
             }
         }
