@@ -102,6 +102,16 @@ template <typename Map> std::string mapCase(std::string_view s, Map&& map) {
 
 } // namespace
 
+std::size_t byteOffsetOfCharacter(std::string_view s, std::size_t characters) {
+    std::size_t offset = 0, i = 0;
+    for (auto c : foundation::text::characters(s)) {
+        if (i++ == characters)
+            break;
+        offset += c.size();
+    }
+    return offset;
+}
+
 std::size_t characterCount(std::string_view s) {
     if (isSimpleAscii(s)) {
         return s.size();

@@ -20,6 +20,8 @@ std::vector<std::string_view> characters(std::string_view s);
 std::string droppingLastCharacter(std::string_view s);
 // The last grapheme cluster of s (a view into s), or an empty view.
 std::string_view lastCharacter(std::string_view s);
+// Where the character at index `characters` begins in s, in bytes; s.size() at or past the end.
+std::size_t byteOffsetOfCharacter(std::string_view s, std::size_t characters);
 
 // Full Unicode case mappings, root locale (İ lowercases to i + U+0307, ß uppercases to SS).
 std::string lowercased(std::string_view s);

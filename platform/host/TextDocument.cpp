@@ -40,6 +40,10 @@ std::size_t TextDocument::snapToBoundary(std::size_t byteOffset) const {
     return index == boundaries_.size() ? text_.size() : boundaries_[index];
 }
 
+std::size_t TextDocument::byteOffsetOfCharacter(std::size_t character) const {
+    return character < boundaries_.size() ? boundaries_[character] : text_.size();
+}
+
 std::size_t TextDocument::cursor() const {
     return characterIndexOf(selectionEnd_);
 }

@@ -58,6 +58,10 @@ public:
 
     // The insertion point: the end of the selection.
     std::size_t cursor() const;
+    // All the text before the cursor (not bounded like contextBeforeCursor, and never masked).
+    std::string_view textBeforeCursor() const { return std::string_view(text_).substr(0, selectionEnd_); }
+    // Where the character at the index begins, in bytes; the text's size at or past the end.
+    std::size_t byteOffsetOfCharacter(std::size_t character) const;
     TextRange selection() const;
     std::string selectedText() const;
 

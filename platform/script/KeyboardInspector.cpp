@@ -51,16 +51,6 @@ std::string firstLine(const std::string& s) {
     return s.substr(0, s.find('\n'));
 }
 
-std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters) {
-    std::size_t offset = 0, i = 0;
-    for (auto c : foundation::text::characters(text)) {
-        if (i++ == characters)
-            break;
-        offset += c.size();
-    }
-    return offset;
-}
-
 } // namespace
 
 std::string KeyboardInspector::masked(std::string_view text) {
@@ -162,10 +152,8 @@ std::optional<std::string> KeyboardInspector::describe(std::string_view what) co
         auto shown = [&](std::string text) { return secure ? masked(text) : text; };
         if (what == "document")
             return json(shown(document_.text()));
-        if (what == "before") {
-            const auto& text = document_.text();
-            return json(shown(text.substr(0, byteOffsetOfCharacter(text, document_.cursor()))));
-        }
+        if (what == "before")
+            return json(shown(std::string(document_.textBeforeCursor())));
         if (what == "haptics")
             return json(ui::SelectionFeedbackGenerator::count());
         if (what == "recents") {

@@ -37,16 +37,6 @@ namespace {
 constexpr double kFieldTop = 64, kFieldMargin = 16, kFieldPadding = 10, kFieldHeight = 132;
 constexpr double kFieldFontSize = 17;
 
-std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters) {
-    std::size_t offset = 0, i = 0;
-    for (auto c : foundation::text::characters(text)) {
-        if (i++ == characters)
-            break;
-        offset += c.size();
-    }
-    return offset;
-}
-
 void setRGB(cairo_t* cr, double r, double g, double b) {
     cairo_set_source_rgb(cr, r, g, b);
 }
@@ -419,7 +409,7 @@ void Simulator::drawField(cairo_t* cr) {
     auto field = layoutField(cr, *document_, frame.width() - 2 * kFieldPadding, dark_);
     auto selection = document_->selection();
     auto byteOf = [&](std::size_t characters) {
-        return static_cast<int>(byteOffsetOfCharacter(field.shown, characters));
+        return static_cast<int>(foundation::text::byteOffsetOfCharacter(field.shown, characters));
     };
     const auto blue = ui::Color::systemBlue().resolvedColor(traitsFor(dark_));
     if (selection.length > 0) {

@@ -78,8 +78,7 @@ std::optional<ClientMirror::Clock::time_point> ClientMirror::nextDeadline() cons
 }
 
 std::string ClientMirror::textBeforeCursor() const {
-    const auto& text = document_.text();
-    return text.substr(0, byteOffsetOfCharacter(text, document_.cursor()));
+    return std::string(document_.textBeforeCursor());
 }
 
 void ClientMirror::documentChanged(const host::DocumentChange& change) {
@@ -97,8 +96,8 @@ void ClientMirror::documentChanged(const host::DocumentChange& change) {
     if (change.phase == host::DocumentChange::Phase::Will) {
         auto selection = document_.selection();
         textBeforeEdit_ = text;
-        selectionStartBeforeEdit_ = byteOffsetOfCharacter(text, selection.location);
-        selectionEndBeforeEdit_ = byteOffsetOfCharacter(text, selection.location + selection.length);
+        selectionStartBeforeEdit_ = document_.byteOffsetOfCharacter(selection.location);
+        selectionEndBeforeEdit_ = document_.byteOffsetOfCharacter(selection.location + selection.length);
         return;
     }
     auto edit = editBetween(textBeforeEdit_, selectionStartBeforeEdit_, selectionEndBeforeEdit_, text);

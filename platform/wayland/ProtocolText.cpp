@@ -46,16 +46,6 @@ bool acceptsLineFeeds(const ClientTextState& state) {
     return state.contentHint & ZWP_TEXT_INPUT_V3_CONTENT_HINT_MULTILINE;
 }
 
-std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters) {
-    std::size_t offset = 0, i = 0;
-    for (auto c : foundation::text::characters(text)) {
-        if (i++ == characters)
-            break;
-        offset += c.size();
-    }
-    return offset;
-}
-
 bool textBeforeCursorAgrees(std::string_view client, std::string_view expected) {
     if (client.empty() || expected.empty())
         return client.empty() && expected.empty();

@@ -77,7 +77,4 @@ KeyboardEdit editBetween(std::string_view before, std::size_t selectionStart, st
 // the other; two empty texts agree, an empty and a non-empty one do not.
 bool textBeforeCursorAgrees(std::string_view client, std::string_view expected);
 
-// Byte offset of the character boundary at characters characters into text (clamped to the end).
-std::size_t byteOffsetOfCharacter(std::string_view text, std::size_t characters);
-
 } // namespace wayland

@@ -126,7 +126,11 @@ TEST(TextDocumentTest, EditsKeepTheCharactersOfTheWholeText) {
                 document.select({i, 1});
                 ASSERT_EQ(document.selectedText(), characters[i])
                     << "seed " << seed << " edit " << edit << " character " << i;
+                const auto begins = static_cast<std::size_t>(characters[i].data() - text.data());
+                ASSERT_EQ(document.byteOffsetOfCharacter(i), begins) << "seed " << seed << " character " << i;
+                ASSERT_EQ(document.textBeforeCursor(), text.substr(0, begins + characters[i].size()));
             }
+            ASSERT_EQ(document.byteOffsetOfCharacter(characters.size() + 1), text.size());
         }
     }
 }
