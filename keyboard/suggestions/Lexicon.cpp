@@ -1,6 +1,8 @@
 #include "keyboard/suggestions/Lexicon.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <unordered_set>
@@ -295,26 +297,33 @@ std::string_view foldDecomposed(std::string_view d, int degree, std::string& scr
     if (i == d.size()) {
         return d;
     }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
-    const auto length = static_cast<int32_t>(d.size());
+    // In valid UTF-8 a lead byte never occurs inside another code point, so the code points to fold are
+    // found by their bytes: the marks are CC 80, CC 81, CC 83 and CC 84, and ɛ, ɔ and ŋ are C9 9B, C9 94
+    // and C5 8B.
     scratch.assign(d.substr(0, i));
     bool changed = false;
-    for (auto at = static_cast<int32_t>(i); at < length;) {
-        if (bytes[at] < 0x80) {
-            scratch.push_back(static_cast<char>(bytes[at++]));
-            continue;
+    for (; i < d.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(d[i]);
+        if ((byte == 0xCC || byte == 0xC9 || byte == 0xC5) && i + 1 < d.size()) {
+            const auto next = static_cast<unsigned char>(d[i + 1]);
+            if (byte == 0xCC && (next == 0x80 || next == 0x81 || next == 0x83 || next == 0x84)) {
+                changed = true;
+                ++i;
+                continue;
+            }
+            const char letter = degree != 2                    ? '\0'
+                                : byte == 0xC9 && next == 0x9B ? 'e'
+                                : byte == 0xC9 && next == 0x94 ? 'o'
+                                : byte == 0xC5 && next == 0x8B ? 'n'
+                                                               : '\0';
+            if (letter != '\0') {
+                scratch.push_back(letter);
+                changed = true;
+                ++i;
+                continue;
+            }
         }
-        const int32_t start = at;
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
-        if (isToneMark(c)) {
-            changed = true;
-        } else if (const char letter = degree == 2 ? plainLetter(c) : '\0'; letter != '\0') {
-            scratch.push_back(letter);
-            changed = true;
-        } else {
-            scratch.append(d.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
-        }
+        scratch.push_back(static_cast<char>(byte));
     }
     return changed ? std::string_view(scratch) : d;
 }
@@ -363,24 +372,23 @@ std::uint32_t plainLeadingBytes(std::string_view d) {
     return found == 2 ? key : key << 8 * (2 - found);
 }
 
-constexpr std::size_t headBytes = 3;
-// A reach with no limit (and room to add a query's length to it).
-constexpr std::size_t anywhere = SIZE_MAX / 2;
-constexpr int headCountShift = 24;
-constexpr std::uint32_t headIsWhole = std::uint32_t{1} << 31;
-constexpr std::uint32_t headIsAsStored = std::uint32_t{1} << 30;
+constexpr std::size_t headBytes = 4;
+// The earliest start of a query a text does not hold.
+constexpr std::size_t nowhere = SIZE_MAX;
+constexpr std::uint32_t headIsWhole = 0x80;
+constexpr std::uint32_t headIsAsStored = 0x8000;
 
-// The head of a text read plain: its leading ASCII bytes (at most headBytes) with their count, whether
-// they are all of it, and whether the decomposition d (so the text as every round reads it) begins
-// with them too.
+// The head of a text read plain: its leading ASCII bytes but NUL (at most headBytes), whether they
+// are all of it, and whether the decomposition d (so the text as every round reads it) begins with
+// them too.
 std::uint32_t plainHead(std::string_view d, std::string_view plain) {
     std::uint32_t head = 0;
     std::size_t n = 0;
-    while (n < plain.size() && n < headBytes && static_cast<unsigned char>(plain[n]) < 0x80) {
+    while (n < plain.size() && n < headBytes && plain[n] != '\0' &&
+           static_cast<unsigned char>(plain[n]) < 0x80) {
         head |= std::uint32_t{static_cast<unsigned char>(plain[n])} << 8 * n;
         ++n;
     }
-    head |= static_cast<std::uint32_t>(n) << headCountShift;
     if (d.substr(0, n) == plain.substr(0, n)) {
         head |= headIsAsStored;
     }
@@ -407,7 +415,8 @@ struct Lexicon::Query {
     std::string plain;       // the decomposition read plain (both folds): where the prefix hits lie
     std::uint64_t bytes = 0; // the mask every side that may match covers
     std::size_t firstWide = std::string::npos; // where the decomposition's first byte beyond ASCII is
-    int degree = 0; // 0 for the exact round, else the Fold the round reads texts with
+    std::uint32_t plainHead = 0; // the first headBytes bytes of plain, packed as a head packs them
+    int degree = 0;              // 0 for the exact round, else the Fold the round reads texts with
 };
 
 Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
@@ -429,6 +438,9 @@ Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
     query.slow = joined != query.decomposed;
     std::string scratch;
     query.plain = std::string(foldDecomposed(query.decomposed, 2, scratch));
+    for (std::size_t k = 0; k < query.plain.size() && k < headBytes; ++k) {
+        query.plainHead |= std::uint32_t{static_cast<unsigned char>(query.plain[k])} << 8 * k;
+    }
     query.firstWide =
         static_cast<std::size_t>(std::find_if(query.decomposed.begin(), query.decomposed.end(),
                                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
@@ -440,11 +452,13 @@ Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
 
 Lexicon::Lexicon(const std::vector<LexiconEntry>& entries) {
     records_.reserve(entries.size());
+    reserveSlices(entries.size());
     for (const LexiconEntry& entry : entries) {
         add(entry.z, entry.e,
             entry.t ? std::optional<std::string_view>(*entry.t) : std::optional<std::string_view>());
     }
     index();
+    finishSlices();
 }
 
 std::uint32_t Lexicon::leadingBytes(std::uint32_t side) const {
@@ -496,6 +510,75 @@ void Lexicon::index() {
     }
 }
 
+void Lexicon::reserveSlices(std::size_t records) {
+    const std::size_t stride = (2 * records + 63) / 64;
+    if (stride <= sliceStride_) {
+        return;
+    }
+    std::vector<std::uint64_t> wider(maskBits * stride, 0);
+    for (std::size_t bit = 0; bit < maskBits && sliceStride_ > 0; ++bit) {
+        std::copy_n(slices_.begin() + static_cast<std::ptrdiff_t>(bit * sliceStride_), sliceStride_,
+                    wider.begin() + static_cast<std::ptrdiff_t>(bit * stride));
+    }
+    slices_ = std::move(wider);
+    sliceStride_ = stride;
+}
+
+void Lexicon::slicePending() {
+    if (pendingMasks_.empty()) {
+        return;
+    }
+    // The pending sides are the last ones added and begin a block: turn the block's masks into one word
+    // per bit.
+    const std::size_t block = (2 * records_.size() - pendingMasks_.size()) / 64;
+    if (block >= sliceStride_) {
+        reserveSlices(2 * (block + 1) * 32); // room for twice as many
+    }
+    std::array<std::uint64_t, maskBits> words{};
+    for (std::size_t k = 0; k < pendingMasks_.size(); ++k) {
+        for (std::uint64_t bits = pendingMasks_[k]; bits != 0; bits &= bits - 1) {
+            words[static_cast<std::size_t>(std::countr_zero(bits))] |= std::uint64_t{1} << k;
+        }
+    }
+    for (std::size_t bit = 0; bit < maskBits; ++bit) {
+        slices_[bit * sliceStride_ + block] = words[bit];
+    }
+    pendingMasks_.clear();
+}
+
+void Lexicon::finishSlices() {
+    slicePending();
+    const std::size_t words = sliceWords();
+    if (sliceStride_ != words) {
+        std::vector<std::uint64_t> exact(maskBits * words, 0);
+        for (std::size_t bit = 0; bit < maskBits && sliceStride_ > 0; ++bit) {
+            std::copy_n(slices_.begin() + static_cast<std::ptrdiff_t>(bit * sliceStride_), words,
+                        exact.begin() + static_cast<std::ptrdiff_t>(bit * words));
+        }
+        slices_ = std::move(exact);
+    }
+    sliceStride_ = 0;
+    pendingMasks_ = {};
+}
+
+std::vector<std::uint64_t> Lexicon::sidesWithBits(std::uint64_t bits) const {
+    const std::size_t words = sliceWords();
+    std::vector<std::uint64_t> sides(words, ~std::uint64_t{0});
+    if (words == 0) {
+        return sides;
+    }
+    if (const std::size_t used = 2 * records_.size() % 64; used != 0) {
+        sides.back() = (std::uint64_t{1} << used) - 1;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+        const std::uint64_t* slice = &slices_[static_cast<std::size_t>(std::countr_zero(bits)) * words];
+        for (std::size_t w = 0; w < words; ++w) {
+            sides[w] &= slice[w];
+        }
+    }
+    return sides;
+}
+
 std::pair<std::size_t, std::size_t> Lexicon::prefixRange(std::string_view plain) const {
     const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(plain[0])) << 8;
     const std::uint32_t low = plain.size() >= 2 ? first | static_cast<unsigned char>(plain[1]) : first;
@@ -543,9 +626,9 @@ std::vector<LexiconEntry> Lexicon::entries() const {
 
 std::size_t Lexicon::memoryFootprint() const {
     return sizeof(*this) + arena_.size() + tables_.capacity() * sizeof(std::uint32_t) +
-           records_.capacity() * sizeof(Record) + masks_.capacity() * sizeof(std::uint64_t) +
+           records_.capacity() * sizeof(Record) + slices_.capacity() * sizeof(std::uint64_t) +
            heads_.capacity() * sizeof(std::uint32_t) +
-           (prefixOrder_.capacity() + slowRecords_.capacity()) * sizeof(std::uint32_t);
+           (prefixOrder_.capacity() + slowRecords_.capacity()) * sizeof(std::uint32_t) + zLengths_.capacity();
 }
 
 Lexicon::Text Lexicon::store(std::string_view s) {
@@ -577,7 +660,7 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
     for (const Side* side : {&r.zSide, &r.eSide}) {
         const auto [mask, head] = side->slow() ? std::pair{~std::uint64_t{0}, std::uint32_t{0}}
                                                : sideSignature(text(side->decomposed));
-        masks_.push_back(mask);
+        pendingMasks_.push_back(mask);
         heads_.push_back(head);
     }
     if (r.zSide.lower.offset == r.z.offset) {
@@ -593,6 +676,10 @@ void Lexicon::add(std::string_view z, std::string_view e, std::optional<std::str
         }
     }
     records_.push_back(r);
+    zLengths_.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(r.zCharacters, UINT8_MAX)));
+    if (pendingMasks_.size() == 64) {
+        slicePending();
+    }
 }
 
 Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
@@ -733,41 +820,42 @@ Lexicon::Side Lexicon::makeSide(std::string_view original, Text originalText) {
     return side;
 }
 
-bool Lexicon::mayMatchWithin(std::size_t side, const Query& query, std::size_t reach) const {
+std::size_t Lexicon::earliestStart(std::size_t side, const Query& query) const {
     // The query read plain occurs in the side read plain wherever it occurs as the round reads them (the
     // plain reading changes code points one by one). Before a match at position p there are at most p
-    // plain ASCII bytes, each from a code point of its own, so within reach it lies in the first
-    // reach + |plain| bytes; if the head holds those, it tells.
-    const std::uint32_t head = heads_[side];
-    // (At most headBytes, even in a damaged cache.)
-    const auto n = std::min(static_cast<std::size_t>(head >> headCountShift & 0x3F), headBytes);
-    const std::size_t length = query.plain.size();
+    // plain ASCII bytes, each from a code point of its own, so a match whose plain bytes begin at b in
+    // the head is at least b positions in.
     if (query.slow) {
-        return true;
+        return 0;
     }
+    const std::uint32_t head = heads_[side];
+    const std::uint32_t bytes = head & 0x7F7F7F7F;
+    // The head's bytes end at its first zero byte.
+    const std::size_t n = (bytes & 0xFF) == 0         ? 0
+                          : (bytes & 0xFF00) == 0     ? 1
+                          : (bytes & 0xFF0000) == 0   ? 2
+                          : (bytes & 0xFF000000) == 0 ? 3
+                                                      : 4;
+    const std::size_t length = query.plain.size();
     // A text that begins with n ASCII bytes as the round reads it cannot hold a byte beyond ASCII among
     // them: a match whose first such byte is firstWide bytes in starts at least n - firstWide in.
-    if ((head & headIsAsStored) != 0 && query.firstWide < query.decomposed.size() &&
-        reach + query.firstWide < n) {
-        return false;
+    const std::size_t from =
+        (head & headIsAsStored) != 0 && query.firstWide < query.decomposed.size() && n > query.firstWide
+            ? n - query.firstWide
+            : 0;
+    if (length == 0) {
+        return from;
     }
-    if (length == 0 || ((head & headIsWhole) == 0 && reach + length > n)) {
-        return true;
-    }
-    if (length > n) {
-        return false; // the whole text is shorter than the query
-    }
-    char bytes[headBytes];
-    for (std::size_t k = 0; k < n; ++k) {
-        bytes[k] = static_cast<char>(head >> 8 * k & 0xFF);
-    }
-    const std::size_t last = std::min(reach, n - length);
-    for (std::size_t at = 0; at <= last; ++at) {
-        if (std::memcmp(bytes + at, query.plain.data(), length) == 0) {
-            return true;
+    if (length <= n) {
+        const std::uint32_t wanted = length == 4 ? UINT32_MAX : (std::uint32_t{1} << 8 * length) - 1;
+        for (std::size_t at = from; at <= n - length; ++at) {
+            if ((bytes >> 8 * at & wanted) == query.plainHead) {
+                return at;
+            }
         }
     }
-    return false;
+    // Past the head nothing is known, unless the head is the whole text.
+    return (head & headIsWhole) != 0 ? nowhere : std::max(from, n + 1 > length ? n + 1 - length : 0);
 }
 
 bool Lexicon::prefixMatches(const Side& side, const Query& query) const {
@@ -838,28 +926,6 @@ struct Hit {
 
 } // namespace
 
-std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
-                                       bool plainLettersFindTones) const {
-    std::vector<MatchItem> result;
-    std::unordered_set<std::string> seen;
-    collect(makeQuery(q, 0), max, 0, seen, result);
-    if (!plainLettersFindTones || result.size() >= max) {
-        return result;
-    }
-    std::int64_t offset = 0;
-    for (const Fold how : {Fold::marks, Fold::marksAndLetters}) {
-        offset += foldedRoundScore;
-        const std::string folded = fold(q, how);
-        if (!folded.empty()) { // a query of marks alone has nothing left to find
-            collect(makeQuery(folded, static_cast<int>(how)), max, offset, seen, result);
-        }
-        if (result.size() >= max) {
-            break;
-        }
-    }
-    return result;
-}
-
 namespace {
 
 // A side's text as a folded round reads it, with what matching needs of it: scratch space kept per
@@ -876,6 +942,51 @@ FoldedSide& foldedScratch() {
 }
 
 } // namespace
+
+std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
+                                       bool plainLettersFindTones) const {
+    std::vector<MatchItem> result;
+    std::unordered_set<std::string> seen;
+    const Query exact = makeQuery(q, 0);
+    std::vector<std::uint64_t> candidates = sidesWithBits(exact.slow ? 0 : exact.bytes);
+    // When the folded rounds look for the same plain query as the exact round, that round notes the
+    // sides it reads that do not hold it, while it has them at hand, and they pass over them.
+    std::vector<std::uint64_t> plainless;
+    if (plainLettersFindTones && !exact.slow && fold(q, Fold::marksAndLetters) == exact.plain) {
+        plainless.assign(candidates.size(), 0);
+    }
+    collect(exact, max, 0, seen, result, candidates, plainless.empty() ? nullptr : &plainless);
+    if (!plainLettersFindTones) {
+        return result;
+    }
+    std::int64_t offset = 0;
+    std::optional<Query> previous;
+    for (const Fold how : {Fold::marks, Fold::marksAndLetters}) {
+        if (result.size() >= max) {
+            break;
+        }
+        offset += foldedRoundScore;
+        const std::string text = fold(q, how);
+        if (text.empty()) {
+            break; // a query of marks alone has nothing left to find
+        }
+        Query query = makeQuery(text, static_cast<int>(how));
+        // The second folded round looks for the same plain query as the first, so it reads only the
+        // sides the first left.
+        const bool asBefore = previous && !query.slow && !previous->slow && query.plain == previous->plain;
+        if (!asBefore) {
+            candidates = sidesWithBits(query.slow ? 0 : query.bytes);
+            if (!plainless.empty() && !query.slow && query.plain == exact.plain) {
+                for (std::size_t w = 0; w < candidates.size(); ++w) {
+                    candidates[w] &= ~plainless[w];
+                }
+            }
+        }
+        collect(query, max, offset, seen, result, candidates, nullptr);
+        previous = std::move(query);
+    }
+    return result;
+}
 
 std::optional<std::uint32_t> Lexicon::prefixLength(const Record& r, bool english, const Query& query) const {
     const Side& side = english ? r.eSide : r.zSide;
@@ -938,15 +1049,42 @@ std::optional<std::size_t> Lexicon::substringAt(const Record& r, bool english, c
     return query.decomposed.empty() ? std::nullopt : decomposedPosition(folded, query.decomposed);
 }
 
+bool Lexicon::holdsPlain(std::size_t side, const Query& query) const {
+    const Record& r = records_[side >> 1];
+    const Side& s = (side & 1) != 0 ? r.eSide : r.zSide;
+    if (query.slow || s.slow()) {
+        return true;
+    }
+    const std::string_view plain = foldDecomposed(text(s.decomposed), 2, foldedScratch().scratch);
+    return plain.find(query.plain) != std::string_view::npos;
+}
+
 void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOffset,
-                      std::unordered_set<std::string>& seen, std::vector<MatchItem>& result) const {
+                      std::unordered_set<std::string>& seen, std::vector<MatchItem>& result,
+                      std::vector<std::uint64_t>& candidates, std::vector<std::uint64_t>* plainless) const {
     if (result.size() >= max) {
         return;
     }
     // Matching compares bytes of the decompositions, so a side lacking a byte of the query's
     // decomposition matches neither way. Texts matched directly compare otherwise: no shortcut there.
-    auto mayMatch = [&query, this](std::size_t side) {
-        return query.slow || (masks_[side] & query.bytes) == query.bytes;
+    auto mayMatch = [&candidates](std::size_t side) { return (candidates[side / 64] >> side % 64 & 1) != 0; };
+    // Where the query first occurs in a side, which is struck from the candidates when it holds none.
+    // The first folded round shares its candidates with the second, which reads texts otherwise: there a
+    // side goes only when it does not even hold the plain query.
+    auto substringIn = [&](const Record& r, std::size_t side) -> std::optional<std::size_t> {
+        const bool english = (side & 1) != 0;
+        if (query.degree == 1 && !holdsPlain(side, query)) {
+            candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+            return std::nullopt;
+        }
+        auto position = substringAt(r, english, query);
+        if (!position && query.degree != 1) {
+            candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+            if (plainless != nullptr && !holdsPlain(side, query)) {
+                (*plainless)[side / 64] |= std::uint64_t{1} << side % 64;
+            }
+        }
+        return position;
     };
 
     // Ranked by score, then by the length of z as stored, then by lexicon order: the order a stable
@@ -969,6 +1107,31 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
     const std::size_t wanted = max - result.size() + seen.size();
     const std::size_t bounded =
         wanted > (SIZE_MAX - roomForRepeats) / 2 ? SIZE_MAX : 2 * wanted + roomForRepeats;
+    // Lists the kept hits that score below limit, best first, up to max, skipping pairs listed already;
+    // true, with result and seen updated, when that fills the list or when complete says nothing else
+    // can be found.
+    auto listKept = [&](std::vector<Hit> kept, std::int64_t limit, bool complete) {
+        std::sort(kept.begin(), kept.end(), ranksBefore);
+        // Into copies: a pass that finds too few is dropped for the one that keeps every hit.
+        std::vector<MatchItem> listed = result;
+        std::unordered_set<std::string> keys = seen;
+        for (const Hit& hit : kept) {
+            if (listed.size() >= max || hit.score >= limit) {
+                break;
+            }
+            const Record& r = records_[hit.index];
+            if (keys.insert(pairKey(text(r.zSide.lower), text(r.eSide.lower))).second) {
+                listed.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, scoreOffset + hit.score});
+            }
+        }
+        if (listed.size() < max && !complete) {
+            return false;
+        }
+        result = std::move(listed);
+        seen = std::move(keys);
+        return true;
+    };
+
     for (const std::size_t keep : {bounded, std::size_t{SIZE_MAX}}) {
         std::vector<Hit> best;
         best.reserve(std::min<std::size_t>(keep, 64));
@@ -1024,14 +1187,14 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                 return;
             }
             if (zerapiMay) {
-                if (auto position = substringAt(r, false, query)) {
+                if (auto position = substringIn(r, 2 * i)) {
                     offer({zerapiSubstringBase + static_cast<std::int64_t>(*position) + penalty,
                            r.zCharacters, index, true});
                     return;
                 }
             }
             if (englishMay) {
-                if (auto position = substringAt(r, true, query)) {
+                if (auto position = substringIn(r, 2 * i + 1)) {
                     offer({englishSubstringBase + static_cast<std::int64_t>(*position) + penalty,
                            r.zCharacters, index, false});
                 }
@@ -1064,7 +1227,7 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                     k = static_cast<std::size_t>(next - prefixOrder_.begin()) - 1;
                     continue;
                 }
-                if (!mayMatchWithin(side, query, 0)) {
+                if (earliestStart(side, query) != 0) {
                     continue;
                 }
                 const std::size_t i = side >> 1;
@@ -1074,7 +1237,7 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                         const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
                         offer({r.tagWeight + length, r.zCharacters, static_cast<std::uint32_t>(i), true});
                     }
-                } else if (!(mayMatch(2 * i) && mayMatchWithin(2 * i, query, 0) &&
+                } else if (!(mayMatch(2 * i) && earliestStart(2 * i, query) == 0 &&
                              prefixLength(r, false, query))) {
                     if (const auto characters = prefixLength(r, true, query)) {
                         const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
@@ -1091,49 +1254,90 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                     prefixHits.push_back(i);
                 }
             }
+            // Every substring hit ranks after every prefix hit: if the kept prefix hits fill the list,
+            // the search is done.
+            if (best.size() + result.size() >= max && listKept(best, zerapiSubstringBase, false)) {
+                return;
+            }
             // Substring hits only if there is still room: every prefix hit is then among the kept.
             if (best.size() < keep) {
                 for (const Hit& hit : best) {
                     prefixHits.push_back(hit.index);
                 }
                 std::sort(prefixHits.begin(), prefixHits.end());
-                for (std::size_t i = 0; i < records_.size(); ++i) {
-                    if (!mayMatch(2 * i) && !mayMatch(2 * i + 1)) {
-                        continue;
+                // Once the heap is full, only a hit at most a side's reach positions in can still
+                // enter: its score, base + position (+ a tag's penalty), may at most tie the worst kept,
+                // and a tie enters only if the record ranks before the worst kept.
+                auto mayEnter = [&](std::size_t side, std::int64_t base) {
+                    if (!mayMatch(side)) {
+                        return false;
                     }
-                    // Once the heap is full, only a hit at most reach positions in can still enter.
-                    const bool full = best.size() >= keep && best.front().score >= zerapiSubstringBase;
-                    const std::size_t reach =
-                        full ? static_cast<std::size_t>(best.front().score - zerapiSubstringBase) : anywhere;
-                    if (!(mayMatch(2 * i) && mayMatchWithin(2 * i, query, reach)) &&
-                        !(mayMatch(2 * i + 1) && mayMatchWithin(2 * i + 1, query, reach))) {
-                        dropped = dropped || full;
-                        continue;
+                    const std::size_t earliest = earliestStart(side, query);
+                    if (earliest == nowhere) {
+                        return false;
                     }
-                    if (!std::binary_search(prefixHits.begin(), prefixHits.end(),
-                                            static_cast<std::uint32_t>(i))) {
-                        examine(i, false);
+                    if (best.size() < keep) {
+                        return true;
+                    }
+                    const Hit& worst = best.front();
+                    const std::int64_t reach = worst.score - base;
+                    if (reach < 0 || earliest > static_cast<std::size_t>(reach)) {
+                        return false;
+                    }
+                    if (earliest < static_cast<std::size_t>(reach)) {
+                        return true;
+                    }
+                    // A tie: the shorter Zerapi word, then the earlier record ranks first.
+                    const std::size_t i = side >> 1;
+                    const std::uint32_t length = zLengths_[i];
+                    return length < worst.zCharacters ||
+                           (length == worst.zCharacters && (length == UINT8_MAX || i < worst.index));
+                };
+                // The records to read are gathered a few at a time and their memory asked for ahead:
+                // they lie far apart, and waiting for each in turn would take most of the time.
+                std::array<std::uint32_t, 16> batch{};
+                std::size_t gathered = 0;
+                auto readBatch = [&] {
+                    for (std::size_t k = 0; k < gathered; ++k) {
+                        const char* record = reinterpret_cast<const char*>(&records_[batch[k]]);
+                        __builtin_prefetch(record);
+                        __builtin_prefetch(record + sizeof(Record) - 1);
+                    }
+                    for (std::size_t k = 0; k < gathered; ++k) {
+                        const Record& r = records_[batch[k]];
+                        __builtin_prefetch(arena_.data() + r.zSide.decomposed.offset);
+                        __builtin_prefetch(arena_.data() + r.eSide.decomposed.offset);
+                    }
+                    for (std::size_t k = 0; k < gathered; ++k) {
+                        examine(batch[k], false);
+                    }
+                    gathered = 0;
+                };
+                for (std::size_t w = 0; w < candidates.size(); ++w) {
+                    // The two sides of a record are neighbouring bits of one word.
+                    for (std::uint64_t bits = candidates[w]; bits != 0;) {
+                        const std::size_t i =
+                            (w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) >> 1;
+                        bits &= ~(std::uint64_t{3} << (2 * i) % 64);
+                        if (!mayEnter(2 * i, zerapiSubstringBase) &&
+                            !mayEnter(2 * i + 1, englishSubstringBase)) {
+                            dropped = dropped || best.size() >= keep;
+                            continue;
+                        }
+                        if (!std::binary_search(prefixHits.begin(), prefixHits.end(),
+                                                static_cast<std::uint32_t>(i))) {
+                            batch[gathered++] = static_cast<std::uint32_t>(i);
+                            if (gathered == batch.size()) {
+                                readBatch();
+                            }
+                        }
                     }
                 }
+                readBatch();
             }
         }
 
-        std::sort_heap(best.begin(), best.end(), ranksBefore);
-        // Into copies: a pass that finds too few is dropped for the one that keeps every hit.
-        std::vector<MatchItem> listed = result;
-        std::unordered_set<std::string> keys = seen;
-        for (const Hit& hit : best) {
-            if (listed.size() >= max) {
-                break;
-            }
-            const Record& r = records_[hit.index];
-            if (keys.insert(pairKey(text(r.zSide.lower), text(r.eSide.lower))).second) {
-                listed.push_back(MatchItem{entry(hit.index), hit.mainIsZerapi, scoreOffset + hit.score});
-            }
-        }
-        if (listed.size() >= max || !dropped) {
-            result = std::move(listed);
-            seen = std::move(keys);
+        if (listKept(std::move(best), INT64_MAX, !dropped)) {
             return;
         }
     }
@@ -1153,8 +1357,10 @@ Lexicon::Builder::Builder()
 
 void Lexicon::Builder::reserve(std::size_t records, std::size_t textBytes) {
     lexicon_->records_.reserve(records);
-    lexicon_->masks_.reserve(2 * records);
+    lexicon_->pendingMasks_.reserve(64);
+    lexicon_->reserveSlices(records);
     lexicon_->heads_.reserve(2 * records);
+    lexicon_->zLengths_.reserve(records);
     lexicon_->arena_.reserve(textBytes);
     lexicon_->tables_.reserve(records * 4);
 }
@@ -1168,9 +1374,10 @@ std::shared_ptr<const Lexicon> Lexicon::Builder::build() && {
     // would copy every text once more.
     lexicon_->tables_.shrink_to_fit();
     lexicon_->records_.shrink_to_fit();
-    lexicon_->masks_.shrink_to_fit();
     lexicon_->heads_.shrink_to_fit();
+    lexicon_->zLengths_.shrink_to_fit();
     lexicon_->index();
+    lexicon_->finishSlices();
     return std::move(lexicon_);
 }
 

@@ -120,39 +120,65 @@ private:
     std::int64_t prefixScore(std::uint32_t side) const;
 
     // Appends the hits for query to result, best first, until it holds max; a pair whose key is in seen
-    // is skipped.
+    // is skipped. candidates is the bitmap of the sides that may hold the query (from sidesWithBits):
+    // a side read and found not to hold it is struck from it, or in the first folded round, whose
+    // candidates the second reads after it, a side found not to hold the plain query. Sides found not
+    // to hold the plain query are also marked in plainless, when given, for the folded rounds.
     void collect(const Query& query, std::size_t max, std::int64_t scoreOffset,
-                 std::unordered_set<std::string>& seen, std::vector<MatchItem>& result) const;
+                 std::unordered_set<std::string>& seen, std::vector<MatchItem>& result,
+                 std::vector<std::uint64_t>& candidates, std::vector<std::uint64_t>* plainless) const;
 
     // Whether side (english: the record's English side) begins with the query as the query's round
     // reads both, and then how many characters the side has as read.
     std::optional<std::uint32_t> prefixLength(const Record& r, bool english, const Query& query) const;
     // Where the query first occurs in the side as the query's round reads both, in UTF-16 units.
     std::optional<std::size_t> substringAt(const Record& r, bool english, const Query& query) const;
-    // Whether side may hold the query, as its round reads both, starting within the first reach
-    // positions (UTF-16 units) of the text: false only when its head shows that it does not.
-    bool mayMatchWithin(std::size_t side, const Query& query, std::size_t reach) const;
+    // The first position (UTF-16 units) at which side may hold the query, as its round reads both,
+    // as far as its head tells; SIZE_MAX when it shows that the side holds it nowhere.
+    std::size_t earliestStart(std::size_t side, const Query& query) const;
+    // Whether side, read plain, holds the plain query anywhere, as it does when it matches in any round.
+    bool holdsPlain(std::size_t side, const Query& query) const;
     bool prefixMatches(const Side& side, const Query& query) const;
     std::optional<std::size_t> substringPosition(const Side& side, const Query& query) const;
 
     std::string arena_;
     std::vector<std::uint32_t> tables_;
     std::vector<Record> records_;
-    // Which bytes and pairs of bytes occur in the decomposition of each record's Zerapi and English side,
-    // in that order, or in it read plain (without the marks, ɛ ɔ ŋ as e o n; all bits for a side matched
-    // directly): a text lacking one of the query's, or one of the plain query's, cannot begin with it or
-    // contain it in any round. Kept apart from the records so that a scan reads little.
-    std::vector<std::uint64_t> masks_;
-    // How each side (same order) begins read plain: its leading ASCII bytes, at most three, in the low
-    // bytes, their count in the top byte, with its top bit set when they are the whole text and the next
-    // when the text as stored begins with them too (0 for a side matched directly). Every position before
-    // a match counts at least one of those bytes, so prefix stretches, and substring hits once only those
-    // near the start can still rank, pass over most sides without reading them.
+    // Which bytes and pairs of bytes occur in the decomposition of each side, or in it read plain
+    // (without the marks, ɛ ɔ ŋ as e o n; all bits for a side matched directly): a text lacking one of
+    // the query's, or one of the plain query's, cannot begin with it or contain it in any round. The
+    // sides are numbered record << 1, plus 1 for English. Stored a slice per bit: bit b of side s is
+    // bit s % 64 of word b * sliceWords() + s / 64, so that the sides having all of a query's bits are
+    // found by reading only the query's slices.
+    std::vector<std::uint64_t> slices_;
+    static constexpr unsigned maskBits = 64;
+    std::size_t sliceWords() const { return (2 * records_.size() + 63) / 64; }
+    // While the lexicon is built: the masks of the sides added since the last whole block of 64, and the
+    // words each slice has room for.
+    std::vector<std::uint64_t> pendingMasks_;
+    std::size_t sliceStride_ = 0;
+    // Room in every slice for the sides of records records.
+    void reserveSlices(std::size_t records);
+    // Stores the pending masks in the slices.
+    void slicePending();
+    // Stores the pending masks and leaves each slice exactly sliceWords() long.
+    void finishSlices();
+    // The sides whose masks have every bit of bits, as a bitmap (bit s % 64 of word s / 64).
+    std::vector<std::uint64_t> sidesWithBits(std::uint64_t bits) const;
+    // How each side (same numbering) begins read plain: its leading ASCII bytes but NUL, at most four,
+    // one in the low seven bits of each byte, 0 after the last; the top bit of the lowest byte is set
+    // when they are the whole text, and that of the next when the text as stored begins with them too
+    // (0 for a side matched directly). Every position before a match counts at least one of those bytes,
+    // so prefix stretches, and substring hits once only those near the start can still rank, pass over
+    // most sides without reading them.
     std::vector<std::uint32_t> heads_;
     // The sides (record << 1, plus 1 for English) of the records with no side matched directly, ordered
     // by the first two bytes of their decomposition read plain (the prefix hits of a query in every round
     // lie in the one stretch of the plain query's first bytes), then by prefixScore().
     std::vector<std::uint32_t> prefixOrder_;
+    // Each record's zCharacters, at most 255: the tie-break between hits of one score, read without
+    // reading the record.
+    std::vector<std::uint8_t> zLengths_;
     std::vector<std::uint32_t> slowRecords_;
 };
 

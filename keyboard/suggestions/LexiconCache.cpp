@@ -14,8 +14,8 @@ namespace {
 
 constexpr char magic[8] = {'Z', 'K', 'L', 'E', 'X', 'C', 'A', '1'};
 // 2: plain texts in masks and order; 3: XXH3; 4: order by score; 5: heads, bytes beyond ASCII apart;
-// 6: slow sides marked in their segments
-constexpr std::uint32_t version = 6;
+// 6: slow sides marked in their segments; 7: masks a slice per bit, heads of four bytes
+constexpr std::uint32_t version = 7;
 
 // A 64-bit hash of bytes given in pieces (XXH3, compiled in from the header): not for secrets, only to
 // notice a changed or damaged file. The value does not depend on where the pieces end.
@@ -35,7 +35,7 @@ struct Header {
     std::uint32_t recordSize; // the layout of a record, which a change of the program may alter
     std::uint64_t sourceSize;
     std::uint64_t sourceHash;
-    std::uint64_t arenaBytes, tables, records, masks, heads, order, slow;
+    std::uint64_t arenaBytes, tables, records, masks, heads, order, slow, lengths;
     std::uint64_t payloadHash;
 };
 
@@ -94,16 +94,18 @@ struct LexiconCacheAccess {
         h.arenaBytes = l.arena_.size();
         h.tables = l.tables_.size();
         h.records = l.records_.size();
-        h.masks = l.masks_.size();
+        h.masks = l.slices_.size();
         h.heads = l.heads_.size();
         h.order = l.prefixOrder_.size();
         h.slow = l.slowRecords_.size();
+        h.lengths = l.zLengths_.size();
         return h;
     }
 
     static std::uint64_t payloadBytes(const Header& h) {
         return h.arenaBytes + h.tables * sizeof(std::uint32_t) + h.records * sizeof(Record) +
-               h.masks * sizeof(std::uint64_t) + (h.heads + h.order + h.slow) * sizeof(std::uint32_t);
+               h.masks * sizeof(std::uint64_t) + (h.heads + h.order + h.slow) * sizeof(std::uint32_t) +
+               h.lengths;
     }
 
     static bool write(const Lexicon& l, std::FILE* file, std::uint64_t sourceSize, std::uint64_t sourceHash) {
@@ -114,10 +116,11 @@ struct LexiconCacheAccess {
         payload.add(l.arena_.data(), l.arena_.size());
         payload.add(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t));
         payload.add(l.records_.data(), l.records_.size() * sizeof(Record));
-        payload.add(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t));
+        payload.add(l.slices_.data(), l.slices_.size() * sizeof(std::uint64_t));
         payload.add(l.heads_.data(), l.heads_.size() * sizeof(std::uint32_t));
         payload.add(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t));
         payload.add(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
+        payload.add(l.zLengths_.data(), l.zLengths_.size());
         h.payloadHash = payload.value();
         auto put = [file](const void* data, std::size_t size) {
             return size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -125,10 +128,11 @@ struct LexiconCacheAccess {
         return put(&h, sizeof h) && put(l.arena_.data(), l.arena_.size()) &&
                put(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t)) &&
                put(l.records_.data(), l.records_.size() * sizeof(Record)) &&
-               put(l.masks_.data(), l.masks_.size() * sizeof(std::uint64_t)) &&
+               put(l.slices_.data(), l.slices_.size() * sizeof(std::uint64_t)) &&
                put(l.heads_.data(), l.heads_.size() * sizeof(std::uint32_t)) &&
                put(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t)) &&
-               put(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
+               put(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t)) &&
+               put(l.zLengths_.data(), l.zLengths_.size());
     }
 
     // Every offset and index within its table, so that even contents that pass the hash by chance
@@ -153,7 +157,8 @@ struct LexiconCacheAccess {
             }
         }
         const std::uint64_t records = l.records_.size();
-        if (l.masks_.size() != 2 * records || l.heads_.size() != 2 * records) {
+        if (l.slices_.size() != Lexicon::maskBits * l.sliceWords() || l.heads_.size() != 2 * records ||
+            l.zLengths_.size() != records) {
             return false;
         }
         for (const std::uint32_t side : l.prefixOrder_) {
@@ -198,7 +203,7 @@ struct LexiconCacheAccess {
         const off_t size = (std::fseek(file.handle, 0, SEEK_END) == 0) ? ftello(file.handle) : -1;
         const std::uint64_t limit = std::uint64_t{1} << 40;
         if (size < 0 || h.arenaBytes > limit || h.tables > limit || h.records > UINT32_MAX / 2 ||
-            h.masks > limit || h.heads > limit || h.order > limit || h.slow > limit ||
+            h.masks > limit || h.heads > limit || h.order > limit || h.slow > limit || h.lengths > limit ||
             static_cast<std::uint64_t>(size) != sizeof h + payloadBytes(h) ||
             std::fseek(file.handle, static_cast<long>(sizeof h), SEEK_SET) != 0) {
             return damaged("its size does not match its contents");
@@ -213,10 +218,11 @@ struct LexiconCacheAccess {
         payload.add(lexicon->arena_.data(), lexicon->arena_.size());
         if (!readInto(file.handle, lexicon->tables_, h.tables, payload) ||
             !readInto(file.handle, lexicon->records_, h.records, payload) ||
-            !readInto(file.handle, lexicon->masks_, h.masks, payload) ||
+            !readInto(file.handle, lexicon->slices_, h.masks, payload) ||
             !readInto(file.handle, lexicon->heads_, h.heads, payload) ||
             !readInto(file.handle, lexicon->prefixOrder_, h.order, payload) ||
-            !readInto(file.handle, lexicon->slowRecords_, h.slow, payload)) {
+            !readInto(file.handle, lexicon->slowRecords_, h.slow, payload) ||
+            !readInto(file.handle, lexicon->zLengths_, h.lengths, payload)) {
             return damaged("it ends early");
         }
         if (payload.value() != h.payloadHash) {

@@ -204,6 +204,34 @@ TEST(LexiconSearch, AgreesWithTheLiteralAlgorithmOnGeneratedLexicons) {
     EXPECT_GT(withHits, compared / 2) << "the queries should mostly find something";
 }
 
+// A decoder reserves room for the records its file lists, but may add fewer (or, built otherwise, more):
+// the lexicon built record by record searches as one built at once.
+TEST(LexiconSearch, BuiltRecordByRecordWithAnyReserveSearchesAlike) {
+    const Entries lexicon = testing::generateLexicon({.records = 700, .seed = 21, .stress = true});
+    const Lexicon whole(lexicon);
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{1}, std::size_t{130}, std::size_t{5000}}) {
+        Lexicon::Builder builder;
+        if (reserved > 0) {
+            builder.reserve(reserved, 1000);
+        }
+        for (const LexiconEntry& e : lexicon) {
+            builder.add(e.z, e.e, e.t ? std::optional<std::string_view>(*e.t) : std::nullopt);
+        }
+        const std::shared_ptr<const Lexicon> built = std::move(builder).build();
+        ASSERT_EQ(built->entries(), lexicon);
+        testing::Random random(reserved + 3);
+        for (const std::string& q : queriesFor(lexicon, random, 40)) {
+            for (const bool plain : {false, true}) {
+                ASSERT_EQ(built->search(q, 20, plain), whole.search(q, 20, plain))
+                    << "reserved " << reserved << ", query \"" << q << "\"";
+            }
+        }
+        // The last records, in a block of sides of their own, are found too.
+        EXPECT_EQ(built->search(foundation::text::lowercased(lexicon.back().z), 300),
+                  reference::search(lexicon, foundation::text::lowercased(lexicon.back().z), 300));
+    }
+}
+
 TEST(LexiconSearch, AgreesWithTheLiteralAlgorithmOnPlainZerapiLexicons) {
     const Entries lexicon = testing::generateLexicon({.records = 3000, .seed = 99});
     const Lexicon fast(lexicon);
