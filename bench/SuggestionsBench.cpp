@@ -102,7 +102,8 @@ double threadSeconds() {
 // Every kind of one- to four-letter query at once: the first one to four characters of 400 records'
 // Zerapi or English side (trimmed), as stored, without their marks and in plain letters, each searched 9
 // times with plain letters finding toned words. Reports the slowest query's median (wall and processor time
-// of this thread), how many queries' medians exceed 1 ms of processor time, and the median of all.
+// of this thread), how many queries' medians exceed 1 ms of processor time, the median of all, and the
+// literal ranking's time on the slowest query.
 void BM_SearchTonesSweep(benchmark::State& state) {
     const Data& d = data(static_cast<std::size_t>(state.range(0)));
     std::vector<std::string> sweep;
@@ -149,7 +150,15 @@ void BM_SearchTonesSweep(benchmark::State& state) {
     state.counters["worst_wall_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
     std::nth_element(cpu.begin(), cpu.begin() + static_cast<std::ptrdiff_t>(cpu.size() / 2), cpu.end());
     state.counters["median_cpu_ms"] = cpu[cpu.size() / 2] * 1e3;
-    state.SetLabel("slowest q=\"" + sweep[static_cast<std::size_t>(worst)] + "\"");
+    // The literal ranking, once, on the slowest query: the least it could be ahead.
+    const std::string& slowest = sweep[static_cast<std::size_t>(worst)];
+    const double referenceStart = threadSeconds();
+    auto reference = suggestions::reference::search(d.entries, slowest, 20, true);
+    benchmark::DoNotOptimize(reference);
+    const double referenceCpu = threadSeconds() - referenceStart;
+    state.counters["slowest_reference_cpu_ms"] = referenceCpu * 1e3;
+    state.counters["slowest_faster_x"] = referenceCpu / (state.counters["worst_cpu_ms"] * 1e-3);
+    state.SetLabel("slowest q=\"" + slowest + "\"");
 }
 
 void BM_ReferenceTones(benchmark::State& state) {

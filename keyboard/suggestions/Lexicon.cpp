@@ -252,15 +252,16 @@ unsigned byteBit(unsigned byte) {
     return byte < 0xC0 ? 27 + (byte & 3) : byte == 0xCC ? 31 : 0;
 }
 
-// Which byte values (see byteBit) and which pairs of neighbouring bytes (hashed to 32 values) occur in
-// s: a text that begins with or contains another has every bit of the other's mask.
-std::uint64_t byteMask(std::string_view s) {
+// Which byte values (see byteBit) and, unless pairs is false, which pairs of neighbouring bytes (hashed
+// to 32 values) occur in s: a text that begins with or contains another has every bit of the other's
+// mask.
+std::uint64_t byteMask(std::string_view s, bool pairs = true) {
     std::uint64_t mask = 0;
     unsigned previous = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const unsigned byte = static_cast<unsigned char>(s[i]);
         mask |= std::uint64_t{1} << byteBit(byte);
-        if (i > 0) {
+        if (i > 0 && pairs) {
             const std::uint32_t pair = (previous << 8 | byte) * 0x9E3779B1u;
             mask |= std::uint64_t{1} << (32 + (pair >> 27));
         }
@@ -300,11 +301,15 @@ std::string_view foldDecomposed(std::string_view d, int degree, std::string& scr
     // In valid UTF-8 a lead byte never occurs inside another code point, so the code points to fold are
     // found by their bytes: the marks are CC 80, CC 81, CC 83 and CC 84, and ɛ, ɔ and ŋ are C9 9B, C9 94
     // and C5 8B.
-    scratch.assign(d.substr(0, i));
+    // Folding only shortens: write in place of a copy, then cut to length.
+    scratch.resize(d.size());
+    char* out = scratch.data();
+    std::memcpy(out, d.data(), i);
+    std::size_t n = i;
     bool changed = false;
     for (; i < d.size(); ++i) {
         const auto byte = static_cast<unsigned char>(d[i]);
-        if ((byte == 0xCC || byte == 0xC9 || byte == 0xC5) && i + 1 < d.size()) {
+        if (byte >= 0xC5 && i + 1 < d.size()) {
             const auto next = static_cast<unsigned char>(d[i + 1]);
             if (byte == 0xCC && (next == 0x80 || next == 0x81 || next == 0x83 || next == 0x84)) {
                 changed = true;
@@ -317,14 +322,15 @@ std::string_view foldDecomposed(std::string_view d, int degree, std::string& scr
                                 : byte == 0xC5 && next == 0x8B ? 'n'
                                                                : '\0';
             if (letter != '\0') {
-                scratch.push_back(letter);
+                out[n++] = letter;
                 changed = true;
                 ++i;
                 continue;
             }
         }
-        scratch.push_back(static_cast<char>(byte));
+        out[n++] = static_cast<char>(byte);
     }
+    scratch.resize(n);
     return changed ? std::string_view(scratch) : d;
 }
 
@@ -399,7 +405,9 @@ std::uint32_t plainHead(std::string_view d, std::string_view plain) {
 std::pair<std::uint64_t, std::uint32_t> sideSignature(std::string_view d) {
     thread_local std::string scratch;
     const std::string_view plain = foldDecomposed(d, 2, scratch);
-    return {byteMask(d) | byteMask(plain), plainHead(d, plain)};
+    // Pairs only of the plain reading: a query found in any round is found plain, and the pairs a mark
+    // makes with its neighbours would fill the bits for little.
+    return {byteMask(d, false) | byteMask(plain), plainHead(d, plain)};
 }
 
 } // namespace
@@ -446,7 +454,7 @@ Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
                                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
                                  query.decomposed.begin());
     // A folded round's query is folded already; what it may match is found from the plain text.
-    query.bytes = byteMask(degree == 0 ? std::string_view(query.decomposed) : std::string_view(query.plain));
+    query.bytes = byteMask(query.plain) | (degree == 0 ? byteMask(query.decomposed, false) : 0);
     return query;
 }
 
@@ -1065,28 +1073,9 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
     if (result.size() >= max) {
         return;
     }
-    // Matching compares bytes of the decompositions, so a side lacking a byte of the query's
-    // decomposition matches neither way. Texts matched directly compare otherwise: no shortcut there.
+    // A side lacking a bit of the query's mask holds the query in no round (see sidesWithBits); texts
+    // matched directly have every bit.
     auto mayMatch = [&candidates](std::size_t side) { return (candidates[side / 64] >> side % 64 & 1) != 0; };
-    // Where the query first occurs in a side, which is struck from the candidates when it holds none.
-    // The first folded round shares its candidates with the second, which reads texts otherwise: there a
-    // side goes only when it does not even hold the plain query.
-    auto substringIn = [&](const Record& r, std::size_t side) -> std::optional<std::size_t> {
-        const bool english = (side & 1) != 0;
-        if (query.degree == 1 && !holdsPlain(side, query)) {
-            candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
-            return std::nullopt;
-        }
-        auto position = substringAt(r, english, query);
-        if (!position && query.degree != 1) {
-            candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
-            if (plainless != nullptr && !holdsPlain(side, query)) {
-                (*plainless)[side / 64] |= std::uint64_t{1} << side % 64;
-            }
-        }
-        return position;
-    };
-
     // Ranked by score, then by the length of z as stored, then by lexicon order: the order a stable
     // sort on the first two keys gives.
     auto ranksBefore = [](const Hit& a, const Hit& b) {
@@ -1149,6 +1138,27 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                 dropped = true;
             }
         };
+        // Where the query first occurs in a side, which is struck from the candidates when it holds
+        // none. The first folded round shares its candidates with the second, which reads texts
+        // otherwise: there a side goes only when it does not even hold the plain query. The exact round
+        // notes the sides without the plain query in plainless only while it has not found enough; after
+        // that the folded rounds are unlikely to run.
+        auto substringIn = [&](const Record& r, std::size_t side) -> std::optional<std::size_t> {
+            const bool english = (side & 1) != 0;
+            if (query.degree == 1 && !holdsPlain(side, query)) {
+                candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+                return std::nullopt;
+            }
+            auto position = substringAt(r, english, query);
+            if (!position && query.degree != 1) {
+                candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+                if (plainless != nullptr && best.size() < keep && !holdsPlain(side, query)) {
+                    (*plainless)[side / 64] |= std::uint64_t{1} << side % 64;
+                }
+            }
+            return position;
+        };
+
         // A substring hit scores at least base; it cannot enter a full heap whose worst scores less.
         auto substringCanEnter = [&](std::int64_t base) {
             if (best.size() < keep || best.front().score >= base) {
@@ -1210,8 +1220,12 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
             // query's first bytes (and the few records matched directly); a record both of whose sides
             // begin so is decided by its Zerapi side.
             const auto [from, to] = prefixRange(query.plain);
+            constexpr std::size_t ahead = 8; // the heads of the sides a few steps on are asked for early
             for (std::size_t k = from; k < to; ++k) {
                 const std::uint32_t side = prefixOrder_[k];
+                if (k + ahead < to) {
+                    __builtin_prefetch(&heads_[prefixOrder_[k + ahead]]);
+                }
                 // Each key's part of the stretch is ordered by the score of a prefix hit, which in the exact
                 // round is the score the side gets: once the heap is full, the rest of the part would rank
                 // after everything kept.

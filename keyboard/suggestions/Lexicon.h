@@ -144,12 +144,12 @@ private:
     std::string arena_;
     std::vector<std::uint32_t> tables_;
     std::vector<Record> records_;
-    // Which bytes and pairs of bytes occur in the decomposition of each side, or in it read plain
-    // (without the marks, ɛ ɔ ŋ as e o n; all bits for a side matched directly): a text lacking one of
-    // the query's, or one of the plain query's, cannot begin with it or contain it in any round. The
-    // sides are numbered record << 1, plus 1 for English. Stored a slice per bit: bit b of side s is
-    // bit s % 64 of word b * sliceWords() + s / 64, so that the sides having all of a query's bits are
-    // found by reading only the query's slices.
+    // Which bytes occur in the decomposition of each side, and which bytes and pairs of bytes in it read
+    // plain (without the marks, ɛ ɔ ŋ as e o n; all bits for a side matched directly): a text lacking
+    // one of the plain query's, or in the exact round one of the query's bytes, cannot begin with it or
+    // contain it. The sides are numbered record << 1, plus 1 for English. Stored a slice per bit: bit b
+    // of side s is bit s % 64 of word b * sliceWords() + s / 64, so that the sides having all of a
+    // query's bits are found by reading only the query's slices.
     std::vector<std::uint64_t> slices_;
     static constexpr unsigned maskBits = 64;
     std::size_t sliceWords() const { return (2 * records_.size() + 63) / 64; }
