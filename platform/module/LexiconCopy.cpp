@@ -17,9 +17,11 @@ namespace {
 constexpr std::string_view namePrefix = "zerapi-sim-";
 
 // What a signal handler removes, deepest first, kept as plain characters: a handler may call unlink and
-// rmdir, but may not allocate.
+// rmdir, but may not allocate. The first fileCount paths are files (the list and its cache), the rest
+// folders.
 struct SignalCleanup {
-    static constexpr std::size_t pathCount = 4;
+    static constexpr std::size_t fileCount = 2;
+    static constexpr std::size_t pathCount = fileCount + 3;
     std::array<std::array<char, 4096>, pathCount> paths{};
     volatile std::sig_atomic_t armed = 0;
 };
@@ -27,17 +29,24 @@ SignalCleanup cleanup;
 
 void removeOnSignal(int signal) {
     if (cleanup.armed) {
-        ::unlink(cleanup.paths[0].data());
-        for (std::size_t i = 1; i < SignalCleanup::pathCount; ++i)
+        for (std::size_t i = 0; i < SignalCleanup::fileCount; ++i)
+            ::unlink(cleanup.paths[i].data());
+        for (std::size_t i = SignalCleanup::fileCount; i < SignalCleanup::pathCount; ++i)
             ::rmdir(cleanup.paths[i].data());
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
+// The compiled cache beside a word list (as the keyboard looks for it).
+std::filesystem::path cacheOf(const std::filesystem::path& lexiconFile) {
+    return std::filesystem::path(lexiconFile.native() + ".cache");
+}
+
 void arm(const std::filesystem::path& lexiconFile, const std::filesystem::path& base) {
     const std::filesystem::path paths[SignalCleanup::pathCount] = {
-        lexiconFile, lexiconFile.parent_path(), lexiconFile.parent_path().parent_path(), base};
+        lexiconFile, cacheOf(lexiconFile), lexiconFile.parent_path(), lexiconFile.parent_path().parent_path(),
+        base};
     for (std::size_t i = 0; i < SignalCleanup::pathCount; ++i) {
         const std::string& s = paths[i].native();
         if (s.size() >= cleanup.paths[i].size())
@@ -112,6 +121,17 @@ std::optional<LexiconCopy> LexiconCopy::make(const std::filesystem::path& bundle
     if (ec) {
         error = "cannot prepare the lexicon " + lexicon.string() + ": " + ec.message();
         return std::nullopt;
+    }
+    // The list's compiled cache goes along, so that a large list loads as fast as the shipped one. The
+    // keyboard checks that it belongs to the list (it records the list's size and hash) and reads the
+    // list itself when it does not; a cache that cannot be copied is left out.
+    if (std::filesystem::is_regular_file(cacheOf(lexicon), ec)) {
+        std::filesystem::copy_file(cacheOf(lexicon), cacheOf(file),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::error_code ignored;
+            std::filesystem::remove(cacheOf(file), ignored);
+        }
     }
     arm(file, copy.base_);
     return copy;

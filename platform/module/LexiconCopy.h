@@ -16,7 +16,8 @@ namespace module {
 
 class LexiconCopy {
 public:
-    // Copies the bundle's layout with lexicon as its word list; nullopt with a message in error on failure.
+    // Copies the bundle's layout with lexicon as its word list, and lexicon's compiled cache (FILE.cache)
+    // beside it when there is one; nullopt with a message in error on failure.
     static std::optional<LexiconCopy> make(const std::filesystem::path& bundleFolder,
                                            const std::filesystem::path& lexicon, std::string& error);
     LexiconCopy(LexiconCopy&& other) noexcept;

@@ -3,6 +3,7 @@
 # exits 2 naming the line, a bad option exits 2 with the usage.
 set -u
 sim=$1
+lexicon_tool=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -39,9 +40,10 @@ printf 'appear\ntap k\nprint candidates\n' |
 grep -q "broken.json:1:[0-9]*: entries\[0\].e: expected a string" "$work/err" || fail "broken list report: $(cat "$work/err")"
 grep -q 'going on with an empty word list' "$work/err" || fail "no word that it goes on: $(cat "$work/err")"
 
-# The temporary copy of the word list goes with the process: at its end, on SIGTERM and on SIGINT, and
-# after SIGKILL at the next start.
+# The temporary copy of the word list, with its compiled cache, goes with the process: at its end, on
+# SIGTERM and on SIGINT, and after SIGKILL at the next start.
 cp "$(dirname "$0")/../../keyboard/resources/suggestions.json" "$work/good.json"
+"$lexicon_tool" compile "$work/good.json" > /dev/null || fail "could not compile the word list's cache"
 mkdir -p "$work/tmp"
 copies() { find "$work/tmp" -maxdepth 1 -name 'zerapi-sim-*' | wc -l; }
 start_held() { # a simulator waiting for its script on a pipe held open by descriptor 3
@@ -53,6 +55,11 @@ start_held() { # a simulator waiting for its script on a pipe held open by descr
   for _ in $(seq 100); do [ "$(copies)" -ge 1 ] && return; sleep 0.05; done
   fail "the simulator made no copy of the word list"
 }
+start_held
+copied=$(find "$work/tmp" -path '*/resources/suggestions.json')
+"$lexicon_tool" check "$copied" | grep -q 'suggestions.json.cache: up to date' ||
+  fail "the copy's cache is missing or not the list's: $("$lexicon_tool" check "$copied" 2>&1)"
+kill -s TERM "$held"; wait "$held"; exec 3>&-
 for signal in TERM INT; do
   start_held
   kill -s "$signal" "$held"; wait "$held"; exec 3>&-
