@@ -72,6 +72,13 @@ private:
         std::uint32_t length = 0;
     };
     static constexpr std::uint32_t none = UINT32_MAX;
+    // Scores: a prefix hit scores its record's tag weight and its length in characters, at most
+    // lengthCap (one more on the English side); a substring hit its side's base and its position, and
+    // substringTagSPenalty more for a record tagged "s".
+    static constexpr std::int64_t lengthCap = 60;
+    static constexpr std::int64_t zerapiSubstringBase = 200;
+    static constexpr std::int64_t englishSubstringBase = 201;
+    static constexpr std::int64_t substringTagSPenalty = 20;
     static constexpr std::uint32_t slowText = UINT32_MAX - 1;
 
     // One side (Zerapi or English) of a record, prepared for matching.
