@@ -79,8 +79,11 @@ Lexicon::Query Lexicon::makeQuery(std::string_view q, int degree) {
         static_cast<std::size_t>(std::find_if(query.decomposed.begin(), query.decomposed.end(),
                                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
                                  query.decomposed.begin());
-    // A folded round's query is folded already; what it may match is found from the plain text.
-    query.bytes = byteMask(query.plain) | (degree == 0 ? byteMask(query.decomposed, false) : 0);
+    // A folded round's query is folded already; what it may match is found from the plain text. A query
+    // matched directly keeps no bits: every side may hold it.
+    if (!query.slow) {
+        query.bytes = byteMask(query.plain) | (degree == 0 ? byteMask(query.decomposed, false) : 0);
+    }
     return query;
 }
 
@@ -212,11 +215,19 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
     std::vector<MatchItem> result;
     std::unordered_set<std::string> seen;
     const Query exact = makeQuery(q, 0);
-    std::vector<std::uint64_t> candidates = sidesWithBits(exact.slow ? 0 : exact.bytes);
+    std::vector<std::uint64_t> candidates = sidesWithBits(exact.bytes);
+    // The query as the folded rounds read it.
+    constexpr Fold folds[] = {Fold::marks, Fold::marksAndLetters};
+    std::string folded[std::size(folds)];
+    if (plainLettersFindTones) {
+        for (std::size_t round = 0; round < std::size(folds); ++round) {
+            folded[round] = fold(q, folds[round]);
+        }
+    }
     // When the folded rounds look for the same plain query as the exact round, that round notes the
     // sides it reads that do not hold it, while it has them at hand, and they pass over them.
     std::vector<std::uint64_t> plainless;
-    if (plainLettersFindTones && !exact.slow && fold(q, Fold::marksAndLetters) == exact.plain) {
+    if (plainLettersFindTones && !exact.slow && folded[1] == exact.plain) {
         plainless.assign(candidates.size(), 0);
     }
     collect(exact, max, 0, seen, result, candidates, plainless.empty() ? nullptr : &plainless);
@@ -225,21 +236,17 @@ std::vector<MatchItem> Lexicon::search(std::string_view q, std::size_t max,
     }
     std::int64_t offset = 0;
     std::optional<Query> previous;
-    for (const Fold how : {Fold::marks, Fold::marksAndLetters}) {
-        if (result.size() >= max) {
-            break;
-        }
+    for (std::size_t round = 0; round < std::size(folds) && result.size() < max; ++round) {
         offset += foldedRoundScore;
-        const std::string text = fold(q, how);
-        if (text.empty()) {
+        if (folded[round].empty()) {
             break; // a query of marks alone has nothing left to find
         }
-        Query query = makeQuery(text, static_cast<int>(how));
+        Query query = makeQuery(folded[round], static_cast<int>(folds[round]));
         // The second folded round looks for the same plain query as the first, so it reads only the
         // sides the first left.
         const bool asBefore = previous && !query.slow && !previous->slow && query.plain == previous->plain;
         if (!asBefore) {
-            candidates = sidesWithBits(query.slow ? 0 : query.bytes);
+            candidates = sidesWithBits(query.bytes);
             if (!plainless.empty() && !query.slow && query.plain == exact.plain) {
                 for (std::size_t w = 0; w < candidates.size(); ++w) {
                     candidates[w] &= ~plainless[w];
@@ -399,20 +406,35 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
         // otherwise: there a side goes only when it does not even hold the plain query. The exact round
         // notes the sides without the plain query in plainless only while it has not found enough; after
         // that the folded rounds are unlikely to run.
+        auto strike = [&candidates](std::size_t side) {
+            candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+        };
         auto substringIn = [&](const Record& r, std::size_t side) -> std::optional<std::size_t> {
             const bool english = (side & 1) != 0;
             if (query.degree == 1 && !holdsPlain(side, query)) {
-                candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+                strike(side);
                 return std::nullopt;
             }
             auto position = substringAt(r, english, query);
             if (!position && query.degree != 1) {
-                candidates[side / 64] &= ~(std::uint64_t{1} << side % 64);
+                strike(side);
                 if (plainless != nullptr && best.size() < keep && !holdsPlain(side, query)) {
                     (*plainless)[side / 64] |= std::uint64_t{1} << side % 64;
                 }
             }
             return position;
+        };
+
+        // Offers record i as a prefix hit on one side if that side begins with the query; whether it did.
+        auto offerPrefix = [&](std::size_t i, bool english) {
+            const Record& r = records_[i];
+            const auto characters = prefixLength(r, english, query);
+            if (characters) {
+                const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
+                offer({r.tagWeight + (english ? 1 : 0) + length, r.zCharacters, static_cast<std::uint32_t>(i),
+                       !english});
+            }
+            return characters.has_value();
         };
 
         // A substring hit scores at least base; it cannot enter a full heap whose worst scores less.
@@ -435,19 +457,8 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                 return;
             }
             const std::int64_t penalty = r.tagIsS ? substringTagSPenalty : 0;
-            if (prefixes && zerapiMay) {
-                if (const auto characters = prefixLength(r, false, query)) {
-                    const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
-                    offer({r.tagWeight + length, r.zCharacters, index, true});
-                    return;
-                }
-            }
-            if (prefixes && englishMay) {
-                if (const auto characters = prefixLength(r, true, query)) {
-                    const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
-                    offer({r.tagWeight + 1 + length, r.zCharacters, index, false});
-                    return;
-                }
+            if (prefixes && ((zerapiMay && offerPrefix(i, false)) || (englishMay && offerPrefix(i, true)))) {
+                return;
             }
             if (!substringCanEnter(zerapiSubstringBase)) {
                 return;
@@ -501,19 +512,11 @@ void Lexicon::collect(const Query& query, std::size_t max, std::int64_t scoreOff
                     continue;
                 }
                 const std::size_t i = side >> 1;
-                const Record& r = records_[i];
                 if ((side & 1) == 0) {
-                    if (const auto characters = prefixLength(r, false, query)) {
-                        const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
-                        offer({r.tagWeight + length, r.zCharacters, static_cast<std::uint32_t>(i), true});
-                    }
+                    offerPrefix(i, false);
                 } else if (!(mayMatch(2 * i) && earliestStart(2 * i, query) == 0 &&
-                             prefixLength(r, false, query))) {
-                    if (const auto characters = prefixLength(r, true, query)) {
-                        const std::int64_t length = std::min<std::int64_t>(*characters, lengthCap);
-                        offer(
-                            {r.tagWeight + 1 + length, r.zCharacters, static_cast<std::uint32_t>(i), false});
-                    }
+                             prefixLength(records_[i], false, query))) {
+                    offerPrefix(i, true);
                 }
             }
             std::vector<std::uint32_t> prefixHits;

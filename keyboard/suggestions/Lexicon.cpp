@@ -90,16 +90,19 @@ void Lexicon::index() {
 }
 
 void Lexicon::reserveSlices(std::size_t records) {
-    const std::size_t stride = (2 * records + 63) / 64;
-    if (stride <= sliceStride_) {
-        return;
+    if (const std::size_t stride = (2 * records + 63) / 64; stride > sliceStride_) {
+        restride(stride);
     }
-    std::vector<std::uint64_t> wider(maskBits * stride, 0);
-    for (std::size_t bit = 0; bit < maskBits && sliceStride_ > 0; ++bit) {
-        std::copy_n(slices_.begin() + static_cast<std::ptrdiff_t>(bit * sliceStride_), sliceStride_,
-                    wider.begin() + static_cast<std::ptrdiff_t>(bit * stride));
+}
+
+void Lexicon::restride(std::size_t stride) {
+    std::vector<std::uint64_t> moved(maskBits * stride, 0);
+    const std::size_t kept = std::min(stride, sliceStride_);
+    for (std::size_t bit = 0; bit < maskBits && kept > 0; ++bit) {
+        std::copy_n(slices_.begin() + static_cast<std::ptrdiff_t>(bit * sliceStride_), kept,
+                    moved.begin() + static_cast<std::ptrdiff_t>(bit * stride));
     }
-    slices_ = std::move(wider);
+    slices_ = std::move(moved);
     sliceStride_ = stride;
 }
 
@@ -127,14 +130,8 @@ void Lexicon::slicePending() {
 
 void Lexicon::finishSlices() {
     slicePending();
-    const std::size_t words = sliceWords();
-    if (sliceStride_ != words) {
-        std::vector<std::uint64_t> exact(maskBits * words, 0);
-        for (std::size_t bit = 0; bit < maskBits && sliceStride_ > 0; ++bit) {
-            std::copy_n(slices_.begin() + static_cast<std::ptrdiff_t>(bit * sliceStride_), words,
-                        exact.begin() + static_cast<std::ptrdiff_t>(bit * words));
-        }
-        slices_ = std::move(exact);
+    if (sliceStride_ != sliceWords()) {
+        restride(sliceWords());
     }
     sliceStride_ = 0;
     pendingMasks_ = {};

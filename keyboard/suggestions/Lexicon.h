@@ -166,6 +166,8 @@ private:
     std::size_t sliceStride_ = 0;
     // Room in every slice for the sides of records records.
     void reserveSlices(std::size_t records);
+    // Gives every slice room for stride words, keeping what fits.
+    void restride(std::size_t stride);
     // Stores the pending masks in the slices.
     void slicePending();
     // Stores the pending masks and leaves each slice exactly sliceWords() long.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -35,7 +36,7 @@ struct Header {
     std::uint32_t recordSize; // the layout of a record, which a change of the program may alter
     std::uint64_t sourceSize;
     std::uint64_t sourceHash;
-    std::uint64_t arenaBytes, tables, records, masks, heads, order, slow, lengths;
+    std::uint64_t arenaBytes, tables, records, slices, heads, order, slow, lengths; // element counts
     std::uint64_t payloadHash;
 };
 
@@ -68,13 +69,17 @@ struct File {
     }
 };
 
-template <typename T> bool readInto(std::FILE* file, std::vector<T>& into, std::uint64_t count, Hash& hash) {
-    static_assert(std::is_trivially_copyable_v<T>);
+template <typename Part> std::size_t bytesOf(const Part& part) {
+    static_assert(std::is_trivially_copyable_v<typename Part::value_type>);
+    return part.size() * sizeof(typename Part::value_type);
+}
+
+template <typename Part> bool readInto(std::FILE* file, Part& into, std::uint64_t count, Hash& hash) {
     into.resize(count);
-    if (count > 0 && std::fread(into.data(), sizeof(T), count, file) != count) {
+    if (count > 0 && std::fread(into.data(), sizeof(typename Part::value_type), count, file) != count) {
         return false;
     }
-    hash.add(into.data(), count * sizeof(T));
+    hash.add(into.data(), bytesOf(into));
     return true;
 }
 
@@ -86,26 +91,39 @@ struct LexiconCacheAccess {
     using Side = Lexicon::Side;
     using Text = Lexicon::Text;
 
+    // The lexicon's parts in the order the file holds them, each with its count in the header: what is
+    // written, hashed, sized and read walks this one list. visit(part, count) answers whether to go on.
+    template <typename L, typename H, typename Visit> static bool forEachPart(L& l, H& h, Visit visit) {
+        return visit(l.arena_, h.arenaBytes) && visit(l.tables_, h.tables) && visit(l.records_, h.records) &&
+               visit(l.slices_, h.slices) && visit(l.heads_, h.heads) && visit(l.prefixOrder_, h.order) &&
+               visit(l.slowRecords_, h.slow) && visit(l.zLengths_, h.lengths);
+    }
+
     static Header header(const Lexicon& l) {
         Header h{};
         std::memcpy(h.magic, magic, sizeof magic);
         h.version = version;
         h.recordSize = sizeof(Record);
-        h.arenaBytes = l.arena_.size();
-        h.tables = l.tables_.size();
-        h.records = l.records_.size();
-        h.masks = l.slices_.size();
-        h.heads = l.heads_.size();
-        h.order = l.prefixOrder_.size();
-        h.slow = l.slowRecords_.size();
-        h.lengths = l.zLengths_.size();
+        forEachPart(l, h, [](const auto& part, std::uint64_t& count) {
+            count = part.size();
+            return true;
+        });
         return h;
     }
 
-    static std::uint64_t payloadBytes(const Header& h) {
-        return h.arenaBytes + h.tables * sizeof(std::uint32_t) + h.records * sizeof(Record) +
-               h.masks * sizeof(std::uint64_t) + (h.heads + h.order + h.slow) * sizeof(std::uint32_t) +
-               h.lengths;
+    // The bytes the parts take, or nullopt when a count is beyond any real lexicon.
+    static std::optional<std::uint64_t> payloadBytes(const Header& h) {
+        constexpr std::uint64_t limit = std::uint64_t{1} << 40;
+        if (h.records > UINT32_MAX / 2) {
+            return std::nullopt;
+        }
+        const Lexicon shape;
+        std::uint64_t bytes = 0;
+        const bool plausible = forEachPart(shape, h, [&](const auto& part, std::uint64_t count) {
+            bytes += count * sizeof(typename std::remove_cvref_t<decltype(part)>::value_type);
+            return count <= limit;
+        });
+        return plausible ? std::optional<std::uint64_t>(bytes) : std::nullopt;
     }
 
     static bool write(const Lexicon& l, std::FILE* file, std::uint64_t sourceSize, std::uint64_t sourceHash) {
@@ -113,26 +131,17 @@ struct LexiconCacheAccess {
         h.sourceSize = sourceSize;
         h.sourceHash = sourceHash;
         Hash payload;
-        payload.add(l.arena_.data(), l.arena_.size());
-        payload.add(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t));
-        payload.add(l.records_.data(), l.records_.size() * sizeof(Record));
-        payload.add(l.slices_.data(), l.slices_.size() * sizeof(std::uint64_t));
-        payload.add(l.heads_.data(), l.heads_.size() * sizeof(std::uint32_t));
-        payload.add(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t));
-        payload.add(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t));
-        payload.add(l.zLengths_.data(), l.zLengths_.size());
+        forEachPart(l, h, [&](const auto& part, std::uint64_t) {
+            payload.add(part.data(), bytesOf(part));
+            return true;
+        });
         h.payloadHash = payload.value();
         auto put = [file](const void* data, std::size_t size) {
             return size == 0 || std::fwrite(data, 1, size, file) == size;
         };
-        return put(&h, sizeof h) && put(l.arena_.data(), l.arena_.size()) &&
-               put(l.tables_.data(), l.tables_.size() * sizeof(std::uint32_t)) &&
-               put(l.records_.data(), l.records_.size() * sizeof(Record)) &&
-               put(l.slices_.data(), l.slices_.size() * sizeof(std::uint64_t)) &&
-               put(l.heads_.data(), l.heads_.size() * sizeof(std::uint32_t)) &&
-               put(l.prefixOrder_.data(), l.prefixOrder_.size() * sizeof(std::uint32_t)) &&
-               put(l.slowRecords_.data(), l.slowRecords_.size() * sizeof(std::uint32_t)) &&
-               put(l.zLengths_.data(), l.zLengths_.size());
+        return put(&h, sizeof h) && forEachPart(l, h, [&](const auto& part, std::uint64_t) {
+                   return put(part.data(), bytesOf(part));
+               });
     }
 
     // Every offset and index within its table, so that even contents that pass the hash by chance
@@ -201,31 +210,19 @@ struct LexiconCacheAccess {
         }
         // The sizes must add up to the file's before anything is allocated for them.
         const off_t size = (std::fseek(file.handle, 0, SEEK_END) == 0) ? ftello(file.handle) : -1;
-        const std::uint64_t limit = std::uint64_t{1} << 40;
-        if (size < 0 || h.arenaBytes > limit || h.tables > limit || h.records > UINT32_MAX / 2 ||
-            h.masks > limit || h.heads > limit || h.order > limit || h.slow > limit || h.lengths > limit ||
-            static_cast<std::uint64_t>(size) != sizeof h + payloadBytes(h) ||
+        const std::optional<std::uint64_t> payload = payloadBytes(h);
+        if (size < 0 || !payload || static_cast<std::uint64_t>(size) != sizeof h + *payload ||
             std::fseek(file.handle, static_cast<long>(sizeof h), SEEK_SET) != 0) {
             return damaged("its size does not match its contents");
         }
         auto lexicon = std::make_shared<Lexicon>();
-        Hash payload;
-        lexicon->arena_.resize(h.arenaBytes);
-        if (h.arenaBytes > 0 &&
-            std::fread(lexicon->arena_.data(), 1, h.arenaBytes, file.handle) != h.arenaBytes) {
+        Hash hash;
+        if (!forEachPart(*lexicon, h, [&](auto& part, std::uint64_t count) {
+                return readInto(file.handle, part, count, hash);
+            })) {
             return damaged("it ends early");
         }
-        payload.add(lexicon->arena_.data(), lexicon->arena_.size());
-        if (!readInto(file.handle, lexicon->tables_, h.tables, payload) ||
-            !readInto(file.handle, lexicon->records_, h.records, payload) ||
-            !readInto(file.handle, lexicon->slices_, h.masks, payload) ||
-            !readInto(file.handle, lexicon->heads_, h.heads, payload) ||
-            !readInto(file.handle, lexicon->prefixOrder_, h.order, payload) ||
-            !readInto(file.handle, lexicon->slowRecords_, h.slow, payload) ||
-            !readInto(file.handle, lexicon->zLengths_, h.lengths, payload)) {
-            return damaged("it ends early");
-        }
-        if (payload.value() != h.payloadHash) {
+        if (hash.value() != h.payloadHash) {
             return damaged("its contents do not match their hash");
         }
         if (!consistent(*lexicon)) {
